@@ -1,0 +1,3 @@
+// The palette file "defpal.tcr" and the colour registers.
+#pragma once
+void LoadPalette();

@@ -1,0 +1,35 @@
+// The seam between Tarn and the host. Two backends implement it, chosen at link
+// time: backend_sdl.cpp for the desktop, backend_headless.cpp for tests and tools.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+// Display. Opening shows SurfaceRaster through SurfacePalette; false when the host
+// has no display to show it on.
+bool BackendOpenDisplay();
+void BackendCloseDisplay();
+// Handles waiting host events (keys into the key buffer, the window), presents the
+// picture when the raster, the palette, the pointer or the console overlay changed,
+// and paces the main loop. Called by the mouse driver's status service, that is
+// once at the start of every pass.
+void BackendPump();
+// Handles waiting host events only; never waits and never presents.
+void BackendPollEvents();
+
+// Console.
+void BackendWriteConsole(std::string_view Bytes);
+// True when standard input and standard output are both a person's console.
+bool BackendConsoleInteractive();
+// Waits for one key press (from the window while it is up, else the terminal) and
+// drops it.
+void BackendWaitKey();
+
+// Pointing device, in raster pixels.
+bool BackendMousePresent();
+// The host pointer's place mapped onto the raster (may lie outside it) and the
+// buttons held now: bit 0 left, bit 1 right, bit 2 middle.
+void BackendReadPointer(int32_t& X, int32_t& Y, uint16_t& Buttons);
+// Moves the host pointer to a raster pixel.
+void BackendMovePointer(int32_t X, int32_t Y);
+
+[[noreturn]] void BackendExit(int Code);

@@ -1,0 +1,49 @@
+// The headless backend: the raster stays in memory, input comes from the caller,
+// console output is captured, and the end of the program is an exception.
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/headless.h"
+
+bool HeadlessDisplayFails;
+bool HeadlessNoMouse;
+bool HeadlessInteractive;
+int32_t HeadlessPointerX;
+int32_t HeadlessPointerY;
+uint16_t HeadlessButtons;
+std::string HeadlessConsoleText;
+int HeadlessPumps;
+int HeadlessKeyWaits;
+
+void HeadlessReset() {
+  HeadlessDisplayFails = false;
+  HeadlessNoMouse = false;
+  HeadlessInteractive = false;
+  HeadlessPointerX = HeadlessPointerY = 0;
+  HeadlessButtons = 0;
+  HeadlessConsoleText.clear();
+  HeadlessPumps = 0;
+  HeadlessKeyWaits = 0;
+  DiscardKeys();
+}
+
+bool BackendOpenDisplay() { return !HeadlessDisplayFails; }
+void BackendCloseDisplay() {}
+void BackendPump() { ++HeadlessPumps; }
+void BackendPollEvents() {}
+void BackendWriteConsole(std::string_view Bytes) { HeadlessConsoleText.append(Bytes); }
+bool BackendConsoleInteractive() { return HeadlessInteractive; }
+void BackendWaitKey() {
+  ++HeadlessKeyWaits;
+  PollKey();
+}
+bool BackendMousePresent() { return !HeadlessNoMouse; }
+void BackendReadPointer(int32_t& X, int32_t& Y, uint16_t& Buttons) {
+  X = HeadlessPointerX;
+  Y = HeadlessPointerY;
+  Buttons = HeadlessButtons;
+}
+void BackendMovePointer(int32_t X, int32_t Y) {
+  HeadlessPointerX = X;
+  HeadlessPointerY = Y;
+}
+void BackendExit(int Code) { throw HeadlessStop{Code}; }

@@ -1,0 +1,29 @@
+// Numbered open files, the text field reader and byte access.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <source_location>
+#include <string>
+
+using SrcLoc = std::source_location;
+
+int16_t FreeFileNumber();
+void OpenInput(const std::string& Name, int16_t FileNumber, SrcLoc Where = SrcLoc::current());
+void OpenBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where = SrcLoc::current());
+void CloseFile(std::initializer_list<int16_t> FileNumbers);
+void CloseAllFiles();
+std::string InputString(int16_t FileNumber, SrcLoc Where = SrcLoc::current());
+int16_t InputInteger(int16_t FileNumber, SrcLoc Where = SrcLoc::current());
+// Reads Count bytes at the current position into Destination; bytes past the end
+// are delivered as 0.
+void ReadBytes(int16_t FileNumber, int32_t Count, uint8_t* Destination,
+               SrcLoc Where = SrcLoc::current());
+void SeekByte(int16_t FileNumber, int32_t Position, SrcLoc Where = SrcLoc::current());
+int32_t FileLength(int16_t FileNumber, SrcLoc Where = SrcLoc::current());
+void DeleteFile(const std::string& Name, SrcLoc Where = SrcLoc::current());
+
+// True when anything of that name (a file or a directory) exists; nothing is
+// created. Names map onto the host as for opening.
+bool FileExists(const std::string& Name);
+// True when the number is open.
+bool FileIsOpen(int16_t FileNumber);

@@ -1,0 +1,22 @@
+// Controls of the headless backend, for tests and tools: input fed in, console
+// output captured, failures switched on. Its BackendExit throws HeadlessStop.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct HeadlessStop {
+  int Code;
+};
+
+extern bool HeadlessDisplayFails;   // OpenGraphics stops with "Illegal function call"
+extern bool HeadlessNoMouse;        // the mouse reset finds no pointing device
+extern bool HeadlessInteractive;    // the console counts as a person's terminal
+extern int32_t HeadlessPointerX;    // host pointer in raster pixels
+extern int32_t HeadlessPointerY;
+extern uint16_t HeadlessButtons;    // bit 0 left, bit 1 right, bit 2 middle
+extern std::string HeadlessConsoleText;  // everything written to the console
+extern int HeadlessPumps;           // BackendPump calls, one per main-loop pass
+extern int HeadlessKeyWaits;        // BackendWaitKey calls
+
+// Back to the state of a fresh process: display closed, no input, nothing captured.
+void HeadlessReset();
