@@ -89,3 +89,7 @@ std::filesystem::path SourceDir() {
   return std::filesystem::current_path();
 #endif
 }
+
+void ScratchDir::CopyShippedData() const {
+  std::filesystem::copy(SourceDir() / "data", Dir, std::filesystem::copy_options::recursive);
+}

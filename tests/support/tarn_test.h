@@ -29,6 +29,8 @@ class ScratchDir {
   // Writes a file (relative to the directory) with exactly these bytes.
   void Write(const std::string& Name, const std::string& Bytes) const;
   std::string Read(const std::string& Name) const;
+  // Copies the shipped data folder (data/ of the source tree) into the directory.
+  void CopyShippedData() const;
 
  private:
   std::filesystem::path Dir, Previous;
