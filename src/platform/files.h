@@ -7,6 +7,7 @@
 
 using SrcLoc = std::source_location;
 
+// 0 when all 255 are in use, which the opening then refuses.
 int16_t FreeFileNumber();
 void OpenInput(const std::string& Name, int16_t FileNumber, SrcLoc Where = SrcLoc::current());
 void OpenBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where = SrcLoc::current());
@@ -27,3 +28,7 @@ void DeleteFile(const std::string& Name, SrcLoc Where = SrcLoc::current());
 bool FileExists(const std::string& Name);
 // True when the number is open.
 bool FileIsOpen(int16_t FileNumber);
+
+// Host calls the file layer has made so far; tests use it to see that reading
+// stays buffered.
+extern uint64_t FileHostCalls;

@@ -1,0 +1,34 @@
+// The text field reader: one field at a time from the bytes of an input file, and
+// the rules that turn a field into a string or a 16-bit integer. Nothing here
+// touches the host; failures come back as error numbers for the caller to report.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The longest field that fits a string.
+constexpr size_t FieldLimit = 32767;
+
+// An input file's text as the reader sees it. AtEnd is set on meeting Ctrl-Z or on
+// trying to read past the last byte; from then on no byte is delivered.
+struct TextInput {
+  std::vector<uint8_t> Bytes;
+  size_t Next = 0;
+  bool AtEnd = false;
+};
+
+enum class FieldKind : uint8_t { String, Integer };
+
+// Reads the next field into Raw. Quoted is set when the field was a quoted
+// string (InputString only), whose raw text is its value as it stands.
+// Returns 0, ErrInputPastEnd or ErrOutOfStringSpace.
+int16_t ScanField(TextInput& In, FieldKind Kind, std::string& Raw, bool& Quoted);
+
+// The value of a string field.
+std::string StringFieldValue(std::string_view Raw, bool Quoted);
+
+// The value of an integer field; a field without a number gives 0. Returns 0,
+// ErrOverflow or ErrTypeMismatch; Value is set only on success.
+int16_t ParseIntegerField(std::string_view Raw, int16_t& Value);
