@@ -2,6 +2,7 @@
 // provided from the host's pointer through the backend.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // Performs service AX with BX, CX, DX as inputs and leaves the results in all four,
 // as the driver leaves them in the registers of the same names.
@@ -19,3 +20,12 @@ inline bool MouseDriverVisible() { return MouseDriverCounter == 0; }
 void TrackPointer();
 // Back to a driver that was never reset.
 void ResetMouseDriver();
+
+// For tests: while MouseDriverRecording is set, every service call appends the
+// registers it was given. ResetMouseDriver switches it off and empties the log.
+struct MouseDriverRegisters {
+  int16_t AX, BX, CX, DX;
+  bool operator==(const MouseDriverRegisters&) const = default;
+};
+extern bool MouseDriverRecording;
+extern std::vector<MouseDriverRegisters> MouseDriverLog;
