@@ -2,7 +2,7 @@
 BUILD     ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES  := cmake make g++ pkg-config libgtest-dev libsdl2-dev libpng-dev libfreetype-dev \
-             xvfb xdotool x11-apps
+             xvfb xdotool x11-apps imagemagick
 CMAKE_ARGS ?=
 
 .PHONY: run test build setup clean

@@ -1,0 +1,155 @@
+# Shared helpers for Tarn's end-to-end tests, sourced by every tests/e2e/*_test.sh:
+# a private X server, the desktop running in a scratch copy of data/, its window,
+# keys, and screenshots with a pixel reader.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init "$1" "$2"          # path of tarn, source tree
+#   (add files to "$E2E_DATA" as the test needs)
+#   start_xvfb; start_tarn; wait_for_window
+#   press Escape; wait_tarn_exit
+#
+# Every wait has a timeout; the X server, the desktop and the scratch folder go
+# away when the test ends, however it ends.
+set -u
+
+E2E_TARN=""       # the tarn program
+E2E_SOURCE=""     # the source tree
+E2E_TMP=""        # scratch folder of this test
+E2E_DATA=""       # the desktop's working directory: a copy of data/
+E2E_XVFB_PID=""
+TARN_PID=""
+TARN_OUT=""       # the desktop's standard output
+TARN_ERR=""
+TARN_EXIT=""      # its exit code, once it has ended
+TARN_WINDOW=""    # its window id
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "$TARN_ERR" ] && [ -s "$TARN_ERR" ]; then
+    echo "--- tarn's standard error:" >&2
+    cat "$TARN_ERR" >&2
+  fi
+  exit 1
+}
+
+e2e_cleanup() {
+  if [ -n "$TARN_PID" ] && kill -0 "$TARN_PID" 2>/dev/null; then
+    kill "$TARN_PID" 2>/dev/null
+    wait "$TARN_PID" 2>/dev/null
+  fi
+  if [ -n "$E2E_XVFB_PID" ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+  [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
+}
+
+# e2e_init TARN SOURCE: checks the tools, makes the scratch folder with a copy of
+# the whole data/ folder, and arranges the clean-up.
+e2e_init() {
+  E2E_TARN=$(realpath "${1:?path of tarn}")
+  E2E_SOURCE=$(realpath "${2:?source tree}")
+  [ -x "$E2E_TARN" ] || fail "no program at $E2E_TARN"
+  for tool in Xvfb xdotool xwd convert; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+  done
+  E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tarn-e2e-XXXXXX")
+  trap e2e_cleanup EXIT
+  trap 'exit 1' INT TERM
+  E2E_DATA="$E2E_TMP/data"
+  cp -r "$E2E_SOURCE/data" "$E2E_DATA"
+  TARN_OUT="$E2E_TMP/stdout"
+  TARN_ERR="$E2E_TMP/stderr"
+}
+
+# wait_until SECONDS COMMAND...: true as soon as the command succeeds, false when
+# the time is up first.
+wait_until() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  while [ "$tries" -gt 0 ]; do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# start_xvfb: an X server of our own, 1280 x 1024, on a display number it picks
+# free itself; DISPLAY points at it once it answers, and SDL is told to use it.
+start_xvfb() {
+  local fd_file="$E2E_TMP/xvfb.display"
+  : >"$fd_file"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" \
+    >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  wait_until 10 grep -q '^[0-9][0-9]*$' "$fd_file" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+  DISPLAY=":$(head -n 1 "$fd_file")"
+  export DISPLAY
+  # Our X server, even inside a Wayland session.
+  unset WAYLAND_DISPLAY
+  export SDL_VIDEODRIVER=x11
+  wait_until 10 xdotool getdisplaygeometry || fail "Xvfb on $DISPLAY does not answer"
+}
+
+# start_tarn: runs the desktop in "$E2E_DATA", output into TARN_OUT and TARN_ERR.
+start_tarn() {
+  (cd "$E2E_DATA" && exec "$E2E_TARN" >"$TARN_OUT" 2>"$TARN_ERR" </dev/null) &
+  TARN_PID=$!
+}
+
+tarn_running() { kill -0 "$TARN_PID" 2>/dev/null; }
+
+# wait_tarn_exit [SECONDS]: waits for the desktop to end; TARN_EXIT gets its code.
+wait_tarn_exit() {
+  wait_until "${1:-20}" eval '! tarn_running' || fail "tarn did not end within ${1:-20} s"
+  wait "$TARN_PID"
+  TARN_EXIT=$?
+}
+
+# wait_for_window [SECONDS]: finds the desktop's window; TARN_WINDOW gets its id.
+wait_for_window() {
+  local seconds=${1:-20}
+  wait_until "$seconds" xdotool search --onlyvisible --name '^Tarn$' ||
+    fail "no window titled Tarn within $seconds s"
+  TARN_WINDOW=$(xdotool search --onlyvisible --name '^Tarn$' | head -n 1)
+}
+
+# window_size: "WIDTH HEIGHT" of the desktop's window.
+window_size() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$TARN_WINDOW")"
+  echo "$WIDTH $HEIGHT"
+}
+
+# window_origin: "X Y" of the window's top-left corner on the screen.
+window_origin() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$TARN_WINDOW")"
+  echo "$X $Y"
+}
+
+# press KEY...: types the keys (xdotool's names: Escape, Up, F1, a) into the window.
+press() {
+  xdotool windowfocus "$TARN_WINDOW" || fail "cannot focus the window"
+  local key
+  for key in "$@"; do
+    xdotool key "$key" || fail "cannot press $key"
+  done
+}
+
+# screenshot NAME: the whole screen into "$E2E_TMP/NAME.png"; prints the path.
+# Called as $(screenshot NAME), a failure ends only that subshell: add || exit 1.
+screenshot() {
+  local file="$E2E_TMP/$1"
+  xwd -root -silent >"$file.xwd" || fail "xwd failed"
+  convert "xwd:$file.xwd" "png:$file.png" || fail "cannot convert the screenshot"
+  rm -f "$file.xwd"
+  echo "$file.png"
+}
+
+# pixel FILE X Y: the colour at (X, Y) of a picture as RRGGBB in upper-case hex.
+pixel() {
+  convert "$1" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6
+}

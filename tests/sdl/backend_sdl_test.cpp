@@ -1,0 +1,303 @@
+// The SDL backend itself, on SDL's offscreen video driver: keys into the key
+// buffer, the window's close and Alt+Enter, the pointer through the scaling, and
+// what is presented when.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/backend_sdl.h"
+#include "platform/console.h"
+#include "platform/console_font.h"
+#include "platform/mouse_driver.h"
+#include "platform/surface.h"
+
+namespace {
+
+class SdlBackend : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The software renderer follows the window's size on this driver; GL does not.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    ASSERT_TRUE(BackendOpenDisplay()) << SDL_GetError();
+  }
+  static void TearDownTestSuite() { BackendCloseDisplay(); }
+
+  void SetUp() override {
+    ASSERT_NE(SdlWindow(), nullptr);
+    SDL_SetWindowFullscreen(SdlWindow(), 0);
+    SDL_SetWindowSize(SdlWindow(), 640, 480);
+    std::memset(SurfaceRaster, 0, sizeof SurfaceRaster);
+    std::memcpy(SurfacePalette, DefaultPalette, sizeof SurfacePalette);
+    ResetMouseDriver();
+    ConsoleOverlay.clear();
+    BackendPollEvents();
+    DiscardKeys();
+  }
+
+  // Every key the events put into the key buffer.
+  static std::vector<std::string> KeysFrom(const std::vector<SDL_Event>& Events) {
+    for (SDL_Event E : Events) SDL_PushEvent(&E);
+    BackendPollEvents();
+    std::vector<std::string> Keys;
+    for (std::string K = PollKey(); !K.empty(); K = PollKey()) Keys.push_back(K);
+    return Keys;
+  }
+};
+
+SDL_Event KeyDown(SDL_Scancode Code, SDL_Keycode Sym, uint16_t Mod = KMOD_NONE) {
+  SDL_Event E{};
+  E.type = SDL_KEYDOWN;
+  E.key.state = SDL_PRESSED;
+  E.key.windowID = SDL_GetWindowID(SdlWindow());
+  E.key.keysym.scancode = Code;
+  E.key.keysym.sym = Sym;
+  E.key.keysym.mod = Mod;
+  return E;
+}
+
+SDL_Event Text(const char* Utf8) {
+  SDL_Event E{};
+  E.type = SDL_TEXTINPUT;
+  E.text.windowID = SDL_GetWindowID(SdlWindow());
+  std::strncpy(E.text.text, Utf8, sizeof E.text.text - 1);
+  return E;
+}
+
+std::string Ext(int ScanCode) { return std::string{'\0', char(ScanCode)}; }
+
+struct KeyCase {
+  const char* Name;
+  std::vector<SDL_Event> Events;
+  std::vector<std::string> Keys;
+};
+
+TEST_F(SdlBackend, KeysReachTheBufferAsAPcGivesThem) {
+  const KeyCase Cases[] = {
+      {"Esc", {KeyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)}, {"\x1b"}},
+      {"Enter", {KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN)}, {"\r"}},
+      {"keypad Enter", {KeyDown(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)}, {"\r"}},
+      {"Backspace", {KeyDown(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)}, {"\b"}},
+      {"Tab", {KeyDown(SDL_SCANCODE_TAB, SDLK_TAB)}, {"\t"}},
+      {"Shift+Tab", {KeyDown(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT)}, {Ext(15)}},
+      {"Up", {KeyDown(SDL_SCANCODE_UP, SDLK_UP)}, {Ext(72)}},
+      {"Down", {KeyDown(SDL_SCANCODE_DOWN, SDLK_DOWN)}, {Ext(80)}},
+      {"Left", {KeyDown(SDL_SCANCODE_LEFT, SDLK_LEFT)}, {Ext(75)}},
+      {"Right", {KeyDown(SDL_SCANCODE_RIGHT, SDLK_RIGHT)}, {Ext(77)}},
+      {"Home", {KeyDown(SDL_SCANCODE_HOME, SDLK_HOME)}, {Ext(71)}},
+      {"End", {KeyDown(SDL_SCANCODE_END, SDLK_END)}, {Ext(79)}},
+      {"PgUp", {KeyDown(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP)}, {Ext(73)}},
+      {"PgDn", {KeyDown(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN)}, {Ext(81)}},
+      {"Ins", {KeyDown(SDL_SCANCODE_INSERT, SDLK_INSERT)}, {Ext(82)}},
+      {"Del", {KeyDown(SDL_SCANCODE_DELETE, SDLK_DELETE)}, {Ext(83)}},
+      {"F1", {KeyDown(SDL_SCANCODE_F1, SDLK_F1)}, {Ext(59)}},
+      {"F10", {KeyDown(SDL_SCANCODE_F10, SDLK_F10)}, {Ext(68)}},
+      {"F11", {KeyDown(SDL_SCANCODE_F11, SDLK_F11)}, {Ext(133)}},
+      {"F12", {KeyDown(SDL_SCANCODE_F12, SDLK_F12)}, {Ext(134)}},
+      {"Shift+F1", {KeyDown(SDL_SCANCODE_F1, SDLK_F1, KMOD_RSHIFT)}, {Ext(84)}},
+      {"Ctrl+Left", {KeyDown(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL)}, {Ext(115)}},
+      {"Alt+F4", {KeyDown(SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT)}, {Ext(107)}},
+      {"keypad 8, Num Lock off", {KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8)}, {Ext(72)}},
+      {"keypad 8, Num Lock on, comes as text",
+       {KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), Text("8")}, {"8"}},
+      {"Ctrl+A", {KeyDown(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL)}, {"\x01"}},
+      {"Ctrl+Z", {KeyDown(SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL)}, {"\x1a"}},
+      {"Alt+X, its text swallowed",
+       {KeyDown(SDL_SCANCODE_X, SDLK_x, KMOD_LALT), Text("x")}, {Ext(45)}},
+      {"AltGr+Q types its character",
+       {KeyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), Text("@")}, {"@"}},
+      {"a letter comes as its text", {KeyDown(SDL_SCANCODE_A, SDLK_a), Text("a")}, {"a"}},
+      {"text in the PC code page", {Text("\xC3\xA9"), Text("\xC3\x9F")}, {"\x82", "\xE1"}},
+      {"a character the code page lacks", {Text("\xE2\x82\xAC")}, {}},
+      {"two characters in one text", {Text("ok")}, {"o", "k"}},
+      {"Shift alone", {KeyDown(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT)}, {}},
+      {"Caps Lock", {KeyDown(SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK)}, {}},
+  };
+  for (const KeyCase& C : Cases) EXPECT_EQ(KeysFrom(C.Events), C.Keys) << C.Name;
+}
+
+TEST_F(SdlBackend, ClosingTheWindowIsEsc) {
+  SDL_Event Close{};
+  Close.type = SDL_WINDOWEVENT;
+  Close.window.event = SDL_WINDOWEVENT_CLOSE;
+  Close.window.windowID = SDL_GetWindowID(SdlWindow());
+  EXPECT_EQ(KeysFrom({Close}), std::vector<std::string>{EscKey});
+}
+
+TEST_F(SdlBackend, AltEnterTogglesFullScreenAndIsConsumed) {
+  const SDL_Event AltEnter = KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+  EXPECT_EQ(KeysFrom({AltEnter}), std::vector<std::string>{});
+  EXPECT_TRUE(SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_FULLSCREEN);
+  EXPECT_EQ(KeysFrom({AltEnter}), std::vector<std::string>{});
+  EXPECT_FALSE(SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_FULLSCREEN);
+}
+
+TEST_F(SdlBackend, ThePointerComesBackOnTheRasterPixelItWasMovedTo) {
+  const struct {
+    int Width, Height;
+  } Windows[] = {{640, 480}, {1280, 960}, {1000, 480}, {640, 700}, {1917, 1083}};
+  const struct {
+    int32_t X, Y;
+  } Points[] = {{0, 0}, {639, 479}, {320, 240}, {1, 478}, {638, 1}};
+  for (const auto& W : Windows) {
+    SDL_SetWindowSize(SdlWindow(), W.Width, W.Height);
+    BackendPollEvents();
+    for (const auto& P : Points) {
+      BackendMovePointer(P.X, P.Y);
+      int32_t X = -1, Y = -1;
+      uint16_t Buttons = 99;
+      BackendReadPointer(X, Y, Buttons);
+      EXPECT_EQ(X, P.X) << W.Width << " x " << W.Height;
+      EXPECT_EQ(Y, P.Y) << W.Width << " x " << W.Height;
+      EXPECT_EQ(Buttons, 0);
+    }
+  }
+}
+
+TEST_F(SdlBackend, OutsideThePictureThePointerLiesOffTheRaster) {
+  // 1000 x 480: the picture stands 180 pixels in from either side.
+  SDL_SetWindowSize(SdlWindow(), 1000, 480);
+  BackendPollEvents();
+  const struct {
+    int WindowX, WindowY;
+    int32_t X, Y;
+  } Cases[] = {{0, 10, -180, 10}, {179, 10, -1, 10}, {180, 10, 0, 10}, {819, 479, 639, 479},
+               {820, 0, 640, 0}, {999, 0, 819, 0}};
+  for (const auto& C : Cases) {
+    SDL_WarpMouseInWindow(SdlWindow(), C.WindowX, C.WindowY);
+    int32_t X, Y;
+    uint16_t Buttons;
+    BackendReadPointer(X, Y, Buttons);
+    EXPECT_EQ(X, C.X) << "window x " << C.WindowX;
+    EXPECT_EQ(Y, C.Y) << "window x " << C.WindowX;
+  }
+}
+
+TEST(SdlLetterbox, KeepsTheShapeAndCentres) {
+  const struct {
+    int Width, Height;
+    SdlPictureBox Box;
+  } Cases[] = {
+      {640, 480, {0, 0, 640, 480}},     {1280, 960, {0, 0, 1280, 960}},
+      {1000, 480, {180, 0, 640, 480}},  {640, 700, {0, 110, 640, 480}},
+      {1920, 1080, {240, 0, 1440, 1080}}, {320, 240, {0, 0, 320, 240}},
+  };
+  for (const auto& C : Cases) {
+    const SdlPictureBox B = SdlLetterbox(C.Width, C.Height);
+    EXPECT_EQ(B.X, C.Box.X) << C.Width << " x " << C.Height;
+    EXPECT_EQ(B.Y, C.Box.Y) << C.Width << " x " << C.Height;
+    EXPECT_EQ(B.Width, C.Box.Width) << C.Width << " x " << C.Height;
+    EXPECT_EQ(B.Height, C.Box.Height) << C.Width << " x " << C.Height;
+  }
+}
+
+constexpr uint32_t Argb(int R, int G, int B) { return 0xFF000000u | uint32_t(R) << 16 | uint32_t(G) << 8 | uint32_t(B); }
+
+TEST_F(SdlBackend, PresentsTheRasterThroughThePaletteOnlyWhenSomethingChanged) {
+  BackendPump();
+  const int Start = SdlPresents;
+  BackendPump();
+  EXPECT_EQ(SdlPresents, Start) << "nothing changed";
+
+  FillBox(0, 0, 639, 479, 14);
+  BackendPump();
+  EXPECT_EQ(SdlPresents, Start + 1);
+  EXPECT_EQ(SdlFrame[300][600], Argb(0xFF, 0xFF, 0x55)) << "63, 63, 21 widened";
+
+  FillBox(0, 0, 639, 479, 14);  // the same pixels drawn again
+  BackendPump();
+  EXPECT_EQ(SdlPresents, Start + 1) << "a redraw of the same picture is no change";
+
+  // A changed entry recolours every pixel that holds it.
+  SetPaletteEntry(14, 1, 32, 62);
+  BackendPump();
+  EXPECT_EQ(SdlPresents, Start + 2);
+  EXPECT_EQ(SdlFrame[0][0], Argb(0x04, 0x82, 0xFB));
+  EXPECT_EQ(SdlFrame[479][639], Argb(0x04, 0x82, 0xFB));
+}
+
+TEST_F(SdlBackend, DrawsTheConsoleTextAndThePointerOverThePictureNotIntoTheRaster) {
+  FillBox(0, 0, 639, 479, 2);
+  const uint32_t Green = Argb(0, 0xAA, 0);
+  BackendPump();
+  ASSERT_EQ(SdlFrame[5][5], Green);
+
+  ConsoleOverlay = "\r\nA";
+  BackendPump();
+  // Row 1, column 0: the glyph of A in light grey on black.
+  bool Ink = false;
+  for (int Y = 0; Y < 16; ++Y)
+    for (int X = 0; X < 8; ++X) {
+      const bool Set = ConsoleFont['A'][Y] & (0x80 >> X);
+      Ink = Ink || Set;
+      ASSERT_EQ(SdlFrame[16 + Y][X], Set ? ConsoleInk : ConsolePaper) << X << ", " << Y;
+    }
+  EXPECT_TRUE(Ink);
+  EXPECT_EQ(SdlFrame[5][5], Green) << "row 0 holds nothing";
+  EXPECT_EQ(SurfaceRaster[20][3], 2);
+  ConsoleOverlay.clear();
+
+  // Show the pointer at (100, 200): its tip is outline, the pixel inside is white.
+  int16_t AX = 1, BX = 0, CX = 0, DX = 0;
+  MouseDriverService(AX, BX, CX, DX);
+  AX = 4, CX = 100, DX = 200;
+  MouseDriverService(AX, BX, CX, DX);
+  const int Before = SdlPresents;
+  BackendPump();
+  EXPECT_EQ(SdlPresents, Before + 1);
+  EXPECT_EQ(SdlFrame[200][100], Argb(0, 0, 0));
+  EXPECT_EQ(SdlFrame[202][101], Argb(0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(SdlFrame[200][101], Green) << "beside the tip the picture shows";
+  EXPECT_EQ(SurfaceRaster[202][101], 2);
+
+  // Hidden, it leaves the picture as the raster holds it.
+  AX = 2;
+  MouseDriverService(AX, BX, CX, DX);
+  BackendPump();
+  EXPECT_EQ(SdlPresents, Before + 2);
+  EXPECT_EQ(SdlFrame[202][101], Green);
+}
+
+// The colour the renderer put at a window pixel.
+uint32_t WindowPixel(int X, int Y) {
+  uint32_t Pixel = 0;
+  SDL_Rect One{X, Y, 1, 1};
+  EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(SdlWindow()), &One, SDL_PIXELFORMAT_ARGB8888,
+                                 &Pixel, 4), 0)
+      << SDL_GetError();
+  return Pixel | 0xFF000000u;
+}
+
+TEST_F(SdlBackend, ThePictureFillsItsBoxByNearestNeighbour) {
+  const uint32_t Blue = Argb(0, 0, 0xAA), Red = Argb(0xAA, 0, 0), Black = Argb(0, 0, 0);
+  FillBox(0, 0, 319, 479, 1);
+  FillBox(320, 0, 639, 479, 4);
+  PutPixel(10, 10, 4);
+
+  // Twice the size: each raster pixel is a 2 x 2 block, no blending at its edges.
+  SDL_SetWindowSize(SdlWindow(), 1280, 960);
+  BackendPollEvents();
+  BackendPump();
+  EXPECT_EQ(WindowPixel(19, 20), Blue);
+  EXPECT_EQ(WindowPixel(20, 20), Red);
+  EXPECT_EQ(WindowPixel(21, 21), Red);
+  EXPECT_EQ(WindowPixel(22, 21), Blue);
+  EXPECT_EQ(WindowPixel(1279, 959), Red);
+
+  // Wider than the picture's shape: it stands centred, with black either side.
+  SDL_SetWindowSize(SdlWindow(), 1000, 480);
+  BackendPollEvents();
+  BackendPump();
+  EXPECT_EQ(WindowPixel(179, 240), Black);
+  EXPECT_EQ(WindowPixel(180, 240), Blue);
+  EXPECT_EQ(WindowPixel(499, 240), Blue);
+  EXPECT_EQ(WindowPixel(500, 240), Red);
+  EXPECT_EQ(WindowPixel(819, 0), Red);
+  EXPECT_EQ(WindowPixel(820, 0), Black);
+}
+
+}  // namespace
