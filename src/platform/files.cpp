@@ -55,16 +55,6 @@ std::string HostName(const std::string& Name) {
   return Host.empty() ? "." : Host;
 }
 
-bool ValidName(const std::string& Name) {
-  static constexpr std::string_view Refused = "*?\"+,:;<=>[]|";
-  for (size_t I = 0; I < Name.size(); ++I) {
-    unsigned char C = Name[I];
-    if (I == 1 && C == ':' && ((Name[0] >= 'A' && Name[0] <= 'Z') || (Name[0] >= 'a' && Name[0] <= 'z')))
-      continue;
-    if (C < 32 || Refused.find(char(C)) != std::string_view::npos) return false;
-  }
-  return true;
-}
 
 // True when the directory that would hold Host is missing (or is no directory).
 bool ParentMissing(const std::string& Host) {
@@ -101,7 +91,7 @@ void CloseEntry(OpenFile& File) {
 // The checks every opening makes, in this order, before it touches the host.
 void CheckOpening(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
   if (Name.empty()) FatalStop(ErrBadFileNameOrNumber, Where);
-  if (!ValidName(Name)) FatalStop(ErrBadFileName, Where);
+  if (!FileNameIsValid(Name)) FatalStop(ErrBadFileName, Where);
   if (!ValidNumber(FileNumber)) FatalStop(ErrBadFileNameOrNumber, Where);
   if (FileTable[FileNumber].InUse) FatalStop(ErrFileAlreadyOpen, Where);
 }
@@ -184,6 +174,17 @@ bool LoadWindow(OpenFile& File, int64_t Offset, SrcLoc Where) {
 }
 
 }  // namespace
+
+bool FileNameIsValid(const std::string& Name) {
+  static constexpr std::string_view Refused = "*?\"+,:;<=>[]|";
+  for (size_t I = 0; I < Name.size(); ++I) {
+    unsigned char C = Name[I];
+    if (I == 1 && C == ':' && ((Name[0] >= 'A' && Name[0] <= 'Z') || (Name[0] >= 'a' && Name[0] <= 'z')))
+      continue;
+    if (C < 32 || Refused.find(char(C)) != std::string_view::npos) return false;
+  }
+  return true;
+}
 
 int16_t FreeFileNumber() {
   for (int16_t N = 1; N <= LastFileNumber; ++N)
@@ -294,7 +295,7 @@ int32_t FileLength(int16_t FileNumber, SrcLoc Where) {
 
 void DeleteFile(const std::string& Name, SrcLoc Where) {
   if (Name.empty()) FatalStop(ErrBadFileNameOrNumber, Where);
-  if (!ValidName(Name)) FatalStop(ErrBadFileName, Where);
+  if (!FileNameIsValid(Name)) FatalStop(ErrBadFileName, Where);
   std::string Host = HostName(Name);
   struct stat St;
   ++FileHostCalls;

@@ -26,6 +26,9 @@ void DeleteFile(const std::string& Name, SrcLoc Where = SrcLoc::current());
 // True when anything of that name (a file or a directory) exists; nothing is
 // created. Names map onto the host as for opening.
 bool FileExists(const std::string& Name);
+// False when the name holds a character no file name may hold: one below code 32,
+// * ? " + , : ; < = > [ ] | (a drive letter's colon at the start aside).
+bool FileNameIsValid(const std::string& Name);
 // True when the number is open.
 bool FileIsOpen(int16_t FileNumber);
 

@@ -1,0 +1,122 @@
+#include "text/render.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/surface.h"
+#include "text/font.h"
+
+// Pen sums wrap instead of overflowing. A text of at most 32767 bytes never gets
+// near the 32-bit limits; the wrap only keeps a longer one defined.
+static int32_t Plus(int32_t A, int32_t B) { return int32_t(uint32_t(A) + uint32_t(B)); }
+
+TextStep NextTextStep(const std::string& Text, int32_t Length, int32_t& At) {
+  const uint8_t C = uint8_t(Text[size_t(At++)]);
+  if (C == 13) return {TextStep::LineBreak, 0};
+  if (C != '$') return {TextStep::Glyph, GlyphIndex(C)};
+  if (At >= Length) return {TextStep::Nothing, 0};
+  uint8_t Letter = uint8_t(Text[size_t(At++)]);
+  if (Letter >= 'A' && Letter <= 'Z') Letter = uint8_t(Letter + ('a' - 'A'));
+  switch (Letter) {
+    case 'b': return {TextStep::Toggle, AttrBold};
+    case 'u': return {TextStep::Toggle, AttrUnderline};
+    case 'i': return {TextStep::Toggle, AttrItalic};
+    case '$': return {TextStep::Glyph, DollarGlyph};
+    case 'c': {
+      uint16_t Value = 0;  // unsigned, so the wrap is modular and defined
+      while (At < Length && Text[size_t(At)] >= '0' && Text[size_t(At)] <= '9')
+        Value = uint16_t(Value * 10 + (Text[size_t(At++)] - '0'));
+      return {TextStep::SetColour, int16_t(Value)};
+    }
+    default: return {TextStep::Nothing, 0};
+  }
+}
+
+int32_t MeasureWidestLine(const std::string& Text, int16_t FontFile) {
+  const int32_t Length = int32_t(std::min<size_t>(Text.size(), INT32_MAX));
+  int32_t Line = 0, Widest = 0;
+  for (int32_t At = 0; At < Length;) {
+    const TextStep Step = NextTextStep(Text, Length, At);
+    if (Step.Kind == TextStep::Glyph) {
+      Line = Plus(Line, ReadGlyphRecord(FontFile, Step.Value).Advance);
+    } else if (Step.Kind == TextStep::LineBreak) {
+      Widest = std::max(Widest, Line);
+      Line = 0;
+    }
+  }
+  return std::max(Widest, Line);
+}
+
+int32_t AlignedStartX(int16_t X, int32_t Width, int32_t WidestLine) {
+  if (X == -1) return Width / 2 - WidestLine / 2;
+  if (X == -2) return Width - WidestLine;
+  return X;
+}
+
+// DrawLine takes 16-bit points but the pen is 32-bit. A line off the raster draws
+// nothing; otherwise its right end is clipped to x = 640, and its left end then
+// fits too, as no line here is longer than 32769 pixels (a row 17 or 18, an
+// underline |Advance| + 1). So the pixels are those of an unbounded raster.
+static void PenLine(int32_t X1, int32_t Y, int32_t X2, int16_t Colour, uint16_t Mask) {
+  if (Y < 0 || Y >= RasterHeight) return;
+  const int32_t Left = std::min(X1, X2), Right = std::max(X1, X2);
+  if (Right < 0 || Left >= RasterWidth) return;
+  DrawLine(int16_t(Left), int16_t(Y), int16_t(std::min<int32_t>(Right, RasterWidth)),
+           int16_t(Y), Colour, int16_t(Mask));
+}
+
+void DrawText(const std::string& Text, int16_t& X, int16_t& Y, int16_t& Colour,
+              std::string& FontName, int16_t& TextAttr) {
+  const std::string Name = FontName;
+  FontName = FontPath(Name);
+  const int16_t Font = OpenFont(Name);
+  if (Font == 0) return;
+  const int16_t EntryAttr = TextAttr;
+  const int32_t Length = int32_t(std::min<size_t>(Text.size(), INT32_MAX));
+
+  const int32_t StartX =
+      X == -1 || X == -2 ? AlignedStartX(X, AlignWidth, MeasureWidestLine(Text, Font)) : X;
+  int32_t PenX = StartX, PenY = Y;
+  std::vector<uint16_t> Masks;  // one row array for the whole call
+
+  for (int32_t At = 0; At < Length;) {
+    const TextStep Step = NextTextStep(Text, Length, At);
+    switch (Step.Kind) {
+      case TextStep::LineBreak: {
+        const GlyphRecord A = ReadGlyphRecord(Font, LineHeightGlyph);
+        SeekBitmap(Font, A);
+        CheckGlyphRows(A);
+        PenX = StartX;
+        PenY = Plus(PenY, A.Rows);
+        break;
+      }
+      case TextStep::Toggle: TextAttr = int16_t(TextAttr ^ Step.Value); break;
+      case TextStep::SetColour: Colour = Step.Value; break;
+      case TextStep::Nothing: break;
+      case TextStep::Glyph: {
+        const GlyphRecord G = ReadGlyphRecord(Font, Step.Value);
+        SeekBitmap(Font, G);
+        CheckGlyphRows(G);
+        if (Step.Value != SpaceGlyph) {
+          ReadRowMasks(Font, G.Rows, Masks);
+          const bool Italic = TextAttr & AttrItalic, Bold = TextAttr & AttrBold;
+          for (int32_t R = 0; R < G.Rows; ++R) {
+            // The glyph leans right: row r moves left by r / 3 rounded, row 0 stays.
+            const int32_t Left = Plus(PenX, Italic ? -((R + 1) / 3) : 0);
+            const int32_t RowY = Plus(PenY, R);
+            // 17 pixels: bit 15 decides both the first and the last.
+            PenLine(Left, RowY, Plus(Left, 16), Colour, Masks[size_t(R)]);
+            if (Bold) PenLine(Plus(Left, 1), RowY, Plus(Left, 17), Colour, Masks[size_t(R)]);
+          }
+        }
+        if (TextAttr & AttrUnderline)
+          PenLine(PenX, Plus(PenY, G.Rows - 2), Plus(PenX, G.Advance), Colour, 0xFFFF);
+        PenX = Plus(PenX, G.Advance);
+        break;
+      }
+    }
+  }
+  CloseAllFiles();
+  TextAttr = EntryAttr;
+}

@@ -1,0 +1,574 @@
+// tarn-font: Tarn's font files as glyph sheets a person can edit, and back.
+//
+//   tarn-font dump FILE.fnt              the sheet of a font, on standard output
+//   tarn-font build SHEET FILE.fnt       the font of a sheet
+//   tarn-font import FONTFILE SIZE SHEET a sheet from any font FreeType reads
+//   tarn-font show FILE.fnt OUT.png TEXT [SCALE]
+//                                        a specimen drawn by Tarn's own renderer
+//
+// A sheet is text. Its first line is "tarn-font sheet 1"; lines starting with ";"
+// are comments and blank lines are ignored. Each glyph is a line
+//     glyph 65 'A' advance 7 rows 13
+// (glyph 127, the substitute for every other code, is written "glyph 127 substitute")
+// followed by exactly that many row lines of "#" (ink) and "." (none), leftmost
+// pixel first, up to 16 characters; a shorter line means "." for the rest. Every
+// glyph 32..127 must be there, in any order. Keep column 0 empty: Tarn draws a row
+// 17 pixels wide, its 17th pixel repeating the first.
+//
+// build lays a font out one way only: the header, the records, then the bitmaps in
+// glyph order, each bitmap stored once however many glyphs share it. So dump then
+// build gives back a built font byte for byte.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/surface.h"
+#include "text/font.h"
+#include "text/render.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* SheetHeader = "tarn-font sheet 1";
+
+struct SheetGlyph {
+  bool Present = false;
+  int Line = 0;  // the glyph line in its sheet
+  int16_t Advance = 0;
+  std::vector<uint16_t> Rows;
+};
+using GlyphSet = std::vector<SheetGlyph>;  // by glyph index, 128 of them
+
+// The glyph indices a font file uses: 32..126 and the substitute.
+std::vector<int16_t> UsedGlyphs() {
+  std::vector<int16_t> Out;
+  for (int16_t I = 0; I <= 94; ++I) Out.push_back(I);
+  Out.push_back(SubstituteGlyph);
+  return Out;
+}
+
+int CodeOf(int16_t Index) { return Index == SubstituteGlyph ? 127 : Index + 32; }
+
+std::string GlyphLabel(int16_t Index) {
+  std::string Label = "glyph " + std::to_string(CodeOf(Index));
+  if (Index == SubstituteGlyph) return Label + " substitute";
+  return Label + " '" + char(Index + 32) + "'";
+}
+
+struct ToolError {
+  std::string Text;
+};
+
+[[noreturn]] void Fail(const std::string& Text) { throw ToolError{Text}; }
+
+std::string ReadWholeFile(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  if (!In) Fail(Path + ": cannot read");
+  std::ostringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+void WriteWholeFile(const std::string& Path, const std::string& Bytes) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out << Bytes;
+  Out.close();
+  if (!Out) Fail(Path + ": cannot write");
+}
+
+// ---- Sheets ------------------------------------------------------------------
+
+std::string RowText(uint16_t Mask) {
+  std::string Row(16, '.');
+  for (int B = 0; B < 16; ++B)
+    if (Mask & (0x8000u >> B)) Row[size_t(B)] = '#';
+  return Row;
+}
+
+std::string FormatSheet(const GlyphSet& Glyphs, const std::vector<std::string>& Comments) {
+  std::string Out = std::string(SheetHeader) + "\n";
+  for (const std::string& C : Comments) Out += "; " + C + "\n";
+  for (int16_t I : UsedGlyphs()) {
+    const SheetGlyph& G = Glyphs[size_t(I)];
+    Out += "\n" + GlyphLabel(I) + " advance " + std::to_string(G.Advance) + " rows " +
+           std::to_string(G.Rows.size()) + "\n";
+    for (uint16_t Mask : G.Rows) Out += RowText(Mask) + "\n";
+  }
+  return Out;
+}
+
+// A cursor over one line of a sheet, for the glyph lines.
+struct LineReader {
+  const std::string& Text;
+  size_t At = 0;
+  void SkipSpaces() {
+    while (At < Text.size() && (Text[At] == ' ' || Text[At] == '\t')) ++At;
+  }
+  std::string Word() {
+    SkipSpaces();
+    size_t Start = At;
+    while (At < Text.size() && Text[At] != ' ' && Text[At] != '\t') ++At;
+    return Text.substr(Start, At - Start);
+  }
+  bool Number(long Low, long High, long& Value) {
+    std::string W = Word();
+    if (W.empty() || W.size() > 9) return false;
+    size_t Used = 0;
+    try {
+      Value = std::stol(W, &Used, 10);
+    } catch (...) {
+      return false;
+    }
+    return Used == W.size() && Value >= Low && Value <= High;
+  }
+  bool AtEnd() {
+    SkipSpaces();
+    return At == Text.size();
+  }
+};
+
+GlyphSet ParseSheet(const std::string& Text, const std::string& Name) {
+  GlyphSet Glyphs(GlyphCount);
+  auto Error = [&](int Line, const std::string& What) -> void {
+    Fail(Name + ":" + std::to_string(Line) + ": " + What);
+  };
+  bool SawHeader = false;
+  SheetGlyph* Open = nullptr;  // the glyph whose rows are being read
+  size_t Wanted = 0;
+  int16_t OpenIndex = 0;
+  int LineNo = 0;
+  auto CloseGlyph = [&]() {
+    if (Open && Open->Rows.size() != Wanted)
+      Error(Open->Line, GlyphLabel(OpenIndex) + ": " + std::to_string(Open->Rows.size()) +
+                            " row lines follow, but its line says rows " + std::to_string(Wanted));
+    Open = nullptr;
+  };
+
+  std::istringstream In(Text);
+  for (std::string Line; std::getline(In, Line);) {
+    ++LineNo;
+    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ' || Line.back() == '\t'))
+      Line.pop_back();
+    size_t First = Line.find_first_not_of(" \t");
+    if (First == std::string::npos || Line[First] == ';') continue;
+    if (!SawHeader) {
+      if (Line != SheetHeader)
+        Error(LineNo, std::string("the first line must be \"") + SheetHeader + "\"");
+      SawHeader = true;
+      continue;
+    }
+    if (Line[First] == '#' || Line[First] == '.') {
+      if (First != 0) Error(LineNo, "a row line starts in column 1");
+      if (!Open) Error(LineNo, "a row line outside a glyph");
+      if (Open->Rows.size() == Wanted)
+        Error(LineNo, "more row lines than " + GlyphLabel(OpenIndex) + " on line " +
+                          std::to_string(Open->Line) + " says (rows " + std::to_string(Wanted) +
+                          ")");
+      if (Line.size() > 16) Error(LineNo, "a row is at most 16 pixels wide");
+      uint16_t Mask = 0;
+      for (size_t B = 0; B < Line.size(); ++B) {
+        if (Line[B] == '#') Mask = uint16_t(Mask | (0x8000u >> B));
+        else if (Line[B] != '.') Error(LineNo, "a row holds only \"#\" and \".\"");
+      }
+      Open->Rows.push_back(Mask);
+      continue;
+    }
+    LineReader R{Line};
+    if (R.Word() != "glyph")
+      Error(LineNo, "expected a glyph line, a row of \"#\" and \".\", or a \";\" comment");
+    CloseGlyph();
+    long Code = 0, Advance = 0, Rows = 0;
+    if (!R.Number(32, 127, Code)) Error(LineNo, "the glyph's code is a number 32..127");
+    const int16_t Index = Code == 127 ? SubstituteGlyph : GlyphIndex(uint8_t(Code));
+    R.SkipSpaces();
+    if (Code == 127) {
+      if (R.Word() != "substitute") Error(LineNo, "glyph 127 is written \"glyph 127 substitute\"");
+    } else {
+      const std::string Expected = std::string("'") + char(Code) + "'";
+      if (Line.compare(R.At, 3, Expected) != 0)
+        Error(LineNo, "glyph " + std::to_string(Code) + " is written \"glyph " +
+                          std::to_string(Code) + " " + Expected + "\"");
+      R.At += 3;
+    }
+    if (R.Word() != "advance" || !R.Number(-32768, 32767, Advance))
+      Error(LineNo, "expected \"advance\" and a number -32768..32767");
+    if (R.Word() != "rows" || !R.Number(0, MaxGlyphRows, Rows))
+      Error(LineNo, "expected \"rows\" and a number 0.." + std::to_string(MaxGlyphRows));
+    if (!R.AtEnd()) Error(LineNo, "unexpected text after the row count");
+    SheetGlyph& G = Glyphs[size_t(Index)];
+    if (G.Present)
+      Error(LineNo, GlyphLabel(Index) + " is already given on line " + std::to_string(G.Line));
+    G.Present = true;
+    G.Line = LineNo;
+    G.Advance = int16_t(Advance);
+    Open = &G;
+    OpenIndex = Index;
+    Wanted = size_t(Rows);
+  }
+  if (!SawHeader) Error(std::max(LineNo, 1), std::string("no \"") + SheetHeader + "\" line");
+  CloseGlyph();
+  for (int16_t I : UsedGlyphs())
+    if (!Glyphs[size_t(I)].Present)
+      Error(std::max(LineNo, 1), GlyphLabel(I) + " is missing; a sheet gives every glyph 32..127");
+  return Glyphs;
+}
+
+void PutLE(std::string& Bytes, size_t At, uint32_t Value, int Count) {
+  for (int I = 0; I < Count; ++I) Bytes[At + size_t(I)] = char((Value >> (8 * I)) & 0xFF);
+}
+
+std::string BuildFont(const GlyphSet& Glyphs) {
+  std::string Bytes(size_t(GlyphTableEnd), '\0');
+  PutLE(Bytes, 0, uint16_t(FontHeaderWord), 2);
+  std::map<std::vector<uint16_t>, int32_t> Stored;  // bitmap -> its BitmapPos
+  for (int16_t I : UsedGlyphs()) {
+    const SheetGlyph& G = Glyphs[size_t(I)];
+    // A glyph without rows reads nothing, but its position must still be valid.
+    int32_t Pos = GlyphTableEnd + 1;
+    if (!G.Rows.empty()) {
+      auto Found = Stored.find(G.Rows);
+      if (Found != Stored.end()) {
+        Pos = Found->second;
+      } else {
+        Pos = int32_t(Bytes.size()) + 1;
+        Stored.emplace(G.Rows, Pos);
+        for (uint16_t Mask : G.Rows) {
+          Bytes.push_back(char(Mask & 0xFF));
+          Bytes.push_back(char(Mask >> 8));
+        }
+      }
+    }
+    const size_t Record = 2 + 8 * size_t(I);
+    PutLE(Bytes, Record, uint16_t(G.Advance), 2);
+    PutLE(Bytes, Record + 2, uint16_t(G.Rows.size()), 2);
+    PutLE(Bytes, Record + 4, uint32_t(Pos), 4);
+  }
+  return Bytes;
+}
+
+// ---- Reading a font through Tarn's own reader -----------------------------------
+
+// A scratch working directory holding the font as "fonts\font.fnt", so that Tarn
+// opens it exactly as the desktop opens its fonts, whatever the file is called.
+class FontScratch {
+ public:
+  explicit FontScratch(const std::string& FontBytes) {
+    Previous = fs::current_path();
+    std::string Templ = (fs::temp_directory_path() / "tarn-font-XXXXXX").string();
+    if (!mkdtemp(Templ.data())) Fail("cannot make a scratch directory");
+    Dir = Templ;
+    fs::create_directory(Dir / "fonts");
+    WriteWholeFile((Dir / "fonts" / "font.fnt").string(), FontBytes);
+    fs::current_path(Dir);
+  }
+  ~FontScratch() {
+    std::error_code Ignored;
+    fs::current_path(Previous, Ignored);
+    fs::remove_all(Dir, Ignored);
+  }
+  FontScratch(const FontScratch&) = delete;
+  FontScratch& operator=(const FontScratch&) = delete;
+  static constexpr const char* Name = "font";
+
+ private:
+  fs::path Dir, Previous;
+};
+
+// The message of Tarn's last fatal report.
+std::string FatalMessage() {
+  const std::string& Text = HeadlessConsoleText;
+  auto At = Text.find(" in module ");
+  if (At == std::string::npos) return "stopped";
+  auto Start = Text.rfind("\r\n", At);
+  Start = Start == std::string::npos ? 0 : Start + 2;
+  return Text.substr(Start, At - Start);
+}
+
+std::string ReadFontBytes(const std::string& Path) {
+  if (!fs::is_regular_file(Path)) Fail(Path + ": no such font file");
+  std::string Bytes = ReadWholeFile(Path);
+  if (Bytes.empty()) Fail(Path + ": empty (Tarn deletes a zero-length font)");
+  return Bytes;
+}
+
+GlyphSet ReadFont(const std::string& Path, const std::string& Bytes) {
+  GlyphSet Glyphs(GlyphCount);
+  FontScratch Scratch(Bytes);
+  HeadlessReset();
+  std::string Doing = "opening it";
+  try {
+    const int16_t Font = OpenFont(FontScratch::Name);
+    if (Font == 0) Fail(Path + ": not a Tarn font (its first two bytes are not 0, 1)");
+    for (int16_t I : UsedGlyphs()) {
+      Doing = GlyphLabel(I);
+      const GlyphRecord R = ReadGlyphRecord(Font, I);
+      SeekBitmap(Font, R);
+      CheckGlyphRows(R);
+      SheetGlyph& G = Glyphs[size_t(I)];
+      G.Present = true;
+      G.Advance = R.Advance;
+      ReadRowMasks(Font, R.Rows, G.Rows);
+    }
+    CloseAllFiles();
+  } catch (const HeadlessStop&) {
+    Fail(Path + ": " + Doing + ": Tarn stops with \"" + FatalMessage() + "\"");
+  }
+  return Glyphs;
+}
+
+int Dump(const std::string& Path) {
+  const std::string Bytes = ReadFontBytes(Path);
+  const GlyphSet Glyphs = ReadFont(Path, Bytes);
+  std::cout << FormatSheet(Glyphs, {fs::path(Path).filename().string() + ": line height " +
+                                    std::to_string(Glyphs[LineHeightGlyph].Rows.size()) +
+                                    " (the rows of \"A\")"});
+  if (BuildFont(Glyphs) != Bytes)
+    std::cerr << "tarn-font: note: " << Path
+              << " is not laid out as build lays fonts out; building this sheet gives a font "
+                 "that draws the same with other bytes\n";
+  return 0;
+}
+
+int Build(const std::string& SheetPath, const std::string& OutPath) {
+  const GlyphSet Glyphs = ParseSheet(ReadWholeFile(SheetPath), SheetPath);
+  WriteWholeFile(OutPath, BuildFont(Glyphs));
+  return 0;
+}
+
+// ---- Import through FreeType ------------------------------------------------------
+
+struct Bitmap {
+  int Left = 0, Top = 0;  // of the ink, from the pen and above the baseline
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Ink;  // Width x Height, 1 for ink
+  int Advance = 0;
+};
+
+int Import(const std::string& FontFile, const std::string& SizeText, const std::string& SheetPath) {
+  char* End = nullptr;
+  const long Size = std::strtol(SizeText.c_str(), &End, 10);
+  if (SizeText.empty() || *End || Size < 4 || Size > 64) Fail("SIZE is a pixel size 4..64");
+  FT_Library Lib;
+  if (FT_Init_FreeType(&Lib)) Fail("FreeType does not start");
+  FT_Face Face;
+  if (FT_New_Face(Lib, FontFile.c_str(), 0, &Face)) Fail(FontFile + ": FreeType cannot read it");
+  if (FT_IS_SCALABLE(Face)) {
+    if (FT_Set_Pixel_Sizes(Face, 0, FT_UInt(Size))) Fail(FontFile + ": no such size");
+  } else {
+    int Best = -1;
+    for (int I = 0; I < Face->num_fixed_sizes; ++I)
+      if (Face->available_sizes[I].height == Size) Best = I;
+    if (Best < 0) {
+      std::string Sizes;
+      for (int I = 0; I < Face->num_fixed_sizes; ++I)
+        Sizes += " " + std::to_string(Face->available_sizes[I].height);
+      Fail(FontFile + ": a bitmap font; its sizes are" + Sizes);
+    }
+    if (FT_Select_Size(Face, Best)) Fail(FontFile + ": cannot select size " + SizeText);
+  }
+
+  std::vector<Bitmap> Glyphs(95);
+  int Ascent = 0, Descent = 0;
+  for (int Code = 32; Code <= 126; ++Code) {
+    Bitmap& B = Glyphs[size_t(Code - 32)];
+    const FT_UInt Index = FT_Get_Char_Index(Face, FT_ULong(Code));
+    if (Index == 0) std::cerr << "tarn-font: note: the font has no glyph for " << Code << "\n";
+    if (FT_Load_Glyph(Face, Index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) ||
+        (Face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+         FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_MONO)))
+      Fail(FontFile + ": cannot render glyph " + std::to_string(Code));
+    const FT_GlyphSlot Slot = Face->glyph;
+    const FT_Bitmap& Src = Slot->bitmap;
+    B.Left = Slot->bitmap_left;
+    B.Top = Slot->bitmap_top;
+    B.Width = int(Src.width);
+    B.Height = int(Src.rows);
+    B.Advance = int((Slot->advance.x + 32) >> 6);
+    B.Ink.assign(size_t(B.Width * B.Height), 0);
+    for (int Y = 0; Y < B.Height; ++Y)
+      for (int X = 0; X < B.Width; ++X) {
+        const uint8_t* Row = Src.buffer + Y * Src.pitch;
+        const bool On = Src.pixel_mode == FT_PIXEL_MODE_MONO ? (Row[X >> 3] & (0x80 >> (X & 7)))
+                                                             : Row[X] >= 128;
+        B.Ink[size_t(Y * B.Width + X)] = On ? 1 : 0;
+      }
+    if (B.Height > 0) {
+      Ascent = std::max(Ascent, B.Top);
+      Descent = std::max(Descent, B.Height - B.Top);
+    }
+  }
+  // The underline lies on the second row from the bottom: keep it below the baseline.
+  Descent = std::max(Descent, 2);
+  const int Rows = Ascent + Descent;
+  if (Rows > MaxGlyphRows) Fail("too tall");
+
+  GlyphSet Sheet(GlyphCount);
+  auto Place = [&](int16_t Index, const Bitmap& B) {
+    SheetGlyph& G = Sheet[size_t(Index)];
+    G.Present = true;
+    G.Advance = int16_t(B.Advance);
+    G.Rows.assign(size_t(Rows), 0);
+    // Column 0 stays empty: a row's 17th pixel repeats its first.
+    const int Shift = std::max(1, 1 + B.Left) - B.Left;
+    bool Cropped = false;
+    for (int Y = 0; Y < B.Height; ++Y)
+      for (int X = 0; X < B.Width; ++X) {
+        if (!B.Ink[size_t(Y * B.Width + X)]) continue;
+        const int Row = Ascent - B.Top + Y, Col = B.Left + Shift + X;
+        if (Row < 0 || Row >= Rows || Col > 15) {
+          Cropped = true;
+          continue;
+        }
+        G.Rows[size_t(Row)] = uint16_t(G.Rows[size_t(Row)] | (0x8000u >> Col));
+      }
+    // A proportional face keeps one blank column before the next glyph's ink, which
+    // starts at column 1 at the earliest; a fixed-width one keeps its cell.
+    int Rightmost = 0;
+    for (uint16_t Mask : G.Rows)
+      if (Mask) Rightmost = std::max(Rightmost, 15 - std::countr_zero(Mask));
+    if (!FT_IS_FIXED_WIDTH(Face) && Index != SpaceGlyph)
+      G.Advance = int16_t(std::max<int>(G.Advance, Rightmost + 1));
+    if (Cropped)
+      std::cerr << "tarn-font: note: " << GlyphLabel(Index) << " cropped to 15 columns\n";
+  };
+  for (int16_t I = 0; I <= 94; ++I) Place(I, Glyphs[size_t(I)]);
+
+  // The substitute: a hollow box as tall as the capitals, to stand out where the
+  // text holds a tab or a code the font has no glyph for.
+  const Bitmap& H = Glyphs[size_t('H' - 32)];
+  Bitmap Box;
+  Box.Height = std::max(3, H.Top);
+  Box.Top = Box.Height;
+  Box.Width = std::clamp(Glyphs[size_t('n' - 32)].Advance - 2, 3, 14);
+  Box.Left = 0;
+  Box.Advance = Box.Width + 2;
+  Box.Ink.assign(size_t(Box.Width * Box.Height), 0);
+  for (int Y = 0; Y < Box.Height; ++Y)
+    for (int X = 0; X < Box.Width; ++X)
+      Box.Ink[size_t(Y * Box.Width + X)] =
+          (Y == 0 || Y == Box.Height - 1 || X == 0 || X == Box.Width - 1) ? 1 : 0;
+  Place(SubstituteGlyph, Box);
+
+  const std::string Family = Face->family_name ? Face->family_name : "?";
+  const std::string Style = Face->style_name ? Face->style_name : "";
+  const std::vector<std::string> Comments = {
+      "imported by tarn-font import from " + fs::path(FontFile).filename().string() + " (" +
+          Family + " " + Style + ") at " + SizeText + " pixels",
+      std::to_string(Rows) + " rows: " + std::to_string(Ascent) + " above the baseline, " +
+          std::to_string(Descent) + " below; glyph 127 is a box drawn by the importer"};
+  FT_Done_Face(Face);
+  FT_Done_FreeType(Lib);
+  WriteWholeFile(SheetPath, FormatSheet(Sheet, Comments));
+  return 0;
+}
+
+// ---- Specimens ----------------------------------------------------------------
+
+void WritePng(const std::string& Path, int Width, int Height, int Scale) {
+  FILE* Out = std::fopen(Path.c_str(), "wb");
+  if (!Out) Fail(Path + ": cannot write");
+  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop Info = png_create_info_struct(Png);
+  if (setjmp(png_jmpbuf(Png))) {
+    png_destroy_write_struct(&Png, &Info);
+    std::fclose(Out);
+    Fail(Path + ": cannot write the PNG");
+  }
+  png_init_io(Png, Out);
+  png_set_IHDR(Png, Info, png_uint_32(Width * Scale), png_uint_32(Height * Scale), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(Png, Info);
+  std::vector<png_byte> Row(size_t(Width * Scale * 3));
+  for (int Y = 0; Y < Height; ++Y) {
+    for (int X = 0; X < Width; ++X) {
+      const uint8_t* Rgb = DefaultPalette[SurfaceRaster[Y][X] & 15];
+      for (int S = 0; S < Scale; ++S)
+        for (int C = 0; C < 3; ++C)
+          Row[size_t((X * Scale + S) * 3 + C)] = WidenComponent(Rgb[C]);
+    }
+    for (int S = 0; S < Scale; ++S) png_write_row(Png, Row.data());
+  }
+  png_write_end(Png, nullptr);
+  png_destroy_write_struct(&Png, &Info);
+  std::fclose(Out);
+}
+
+int Show(const std::string& Path, const std::string& OutPath, std::string Text,
+         const std::string& ScaleText) {
+  char* End = nullptr;
+  const long Scale = std::strtol(ScaleText.c_str(), &End, 10);
+  if (*End || Scale < 1 || Scale > 16) Fail("SCALE is a whole number 1..16");
+  // A line feed in the argument breaks the line as a carriage return does in Tarn.
+  std::replace(Text.begin(), Text.end(), '\n', '\r');
+  const std::string Out = fs::absolute(OutPath).string();
+  const std::string Bytes = ReadFontBytes(Path);
+  constexpr uint8_t Paper = 15;
+  {
+    FontScratch Scratch(Bytes);
+    HeadlessReset();
+    std::memset(SurfaceRaster, Paper, sizeof SurfaceRaster);
+    Foreground = 15;
+    int16_t X = 4, Y = 4, Colour = 0, Attr = 0;
+    std::string Name = FontScratch::Name;
+    try {
+      DrawText(Text, X, Y, Colour, Name, Attr);
+    } catch (const HeadlessStop&) {
+      Fail(Path + ": Tarn stops with \"" + FatalMessage() + "\"");
+    }
+  }
+  int Width = 16, Height = 16;
+  for (int Y = 0; Y < RasterHeight; ++Y)
+    for (int X = 0; X < RasterWidth; ++X)
+      if (SurfaceRaster[Y][X] != Paper) {
+        Width = std::max(Width, std::min<int>(X + 5, RasterWidth));
+        Height = std::max(Height, std::min<int>(Y + 5, RasterHeight));
+      }
+  WritePng(Out, Width, Height, int(Scale));
+  return 0;
+}
+
+int Usage() {
+  std::cerr << "usage: tarn-font dump FILE.fnt\n"
+               "       tarn-font build SHEET FILE.fnt\n"
+               "       tarn-font import FONTFILE SIZE SHEET\n"
+               "       tarn-font show FILE.fnt OUT.png TEXT [SCALE]\n"
+               "In TEXT a line feed breaks the line; Tarn's markup ($b $u $i $cN $$) works.\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+  const std::vector<std::string> Args(Argv + 1, Argv + Argc);
+  try {
+    if (Args.size() == 2 && Args[0] == "dump") return Dump(Args[1]);
+    if (Args.size() == 3 && Args[0] == "build") return Build(Args[1], Args[2]);
+    if (Args.size() == 4 && Args[0] == "import") return Import(Args[1], Args[2], Args[3]);
+    if ((Args.size() == 4 || Args.size() == 5) && Args[0] == "show")
+      return Show(Args[1], Args[2], Args[3], Args.size() == 5 ? Args[4] : "1");
+  } catch (const ToolError& E) {
+    std::cerr << "tarn-font: " << E.Text << "\n";
+    return 1;
+  }
+  return Usage();
+}
