@@ -9,9 +9,6 @@ start_xvfb
 start_tarn
 wait_for_window 20
 [ "$(window_size)" = "1280 960" ] || fail "window is $(window_size), want 1280 960"
-read -r left top <<<"$(window_origin)"
-sx() { echo $((left + 2 * $1 + 1)); }
-sy() { echo $((top + 2 * $1 + 1)); }
 move() { xdotool mousemove "$(sx "$1")" "$(sy "$2")" || fail "cannot move the pointer"; sleep 0.05; }
 
 # Colours as the shipped palette shows them.

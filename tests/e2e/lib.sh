@@ -130,6 +130,11 @@ window_origin() {
   echo "$X $Y"
 }
 
+# sx X, sy Y: the screen pixel at the middle of raster pixel (X, Y), for a window
+# of 1280 x 960 that shows each raster pixel as a 2 x 2 block.
+sx() { local x y; read -r x y <<<"$(window_origin)"; echo $((x + 2 * $1 + 1)); }
+sy() { local x y; read -r x y <<<"$(window_origin)"; echo $((y + 2 * $1 + 1)); }
+
 # press KEY...: types the keys (xdotool's names: Escape, Up, F1, a) into the window.
 press() {
   xdotool windowfocus "$TARN_WINDOW" || fail "cannot focus the window"

@@ -5,13 +5,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 
-# The first pass already reads both content files; give the desktop plain ones
-# where data/ has none yet.
-mkdir -p "$E2E_DATA/fonts"
-for name in info.twc app2.twc; do
-  [ -e "$E2E_DATA/$name" ] || printf 'Text,Hello,4,4,0,none\r\n' >"$E2E_DATA/$name"
-done
-
 start_xvfb
 start_tarn
 wait_for_window 20
