@@ -21,7 +21,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +42,7 @@
 #include "platform/surface.h"
 #include "text/font.h"
 #include "text/render.h"
+#include "png_io.h"
 
 namespace fs = std::filesystem;
 
@@ -483,34 +483,22 @@ int Import(const std::string& FontFile, const std::string& SizeText, const std::
 
 // ---- Specimens ----------------------------------------------------------------
 
-void WritePng(const std::string& Path, int Width, int Height, int Scale) {
-  FILE* Out = std::fopen(Path.c_str(), "wb");
-  if (!Out) Fail(Path + ": cannot write");
-  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop Info = png_create_info_struct(Png);
-  if (setjmp(png_jmpbuf(Png))) {
-    png_destroy_write_struct(&Png, &Info);
-    std::fclose(Out);
-    Fail(Path + ": cannot write the PNG");
-  }
-  png_init_io(Png, Out);
-  png_set_IHDR(Png, Info, png_uint_32(Width * Scale), png_uint_32(Height * Scale), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(Png, Info);
-  std::vector<png_byte> Row(size_t(Width * Scale * 3));
-  for (int Y = 0; Y < Height; ++Y) {
-    for (int X = 0; X < Width; ++X) {
-      const uint8_t* Rgb = DefaultPalette[SurfaceRaster[Y][X] & 15];
-      for (int S = 0; S < Scale; ++S)
-        for (int C = 0; C < 3; ++C)
-          Row[size_t((X * Scale + S) * 3 + C)] = WidenComponent(Rgb[C]);
+// The top-left Width x Height of the raster through the default palette, each
+// pixel as a Scale x Scale block.
+void WriteSpecimen(const std::string& Path, int Width, int Height, int Scale) {
+  RgbPicture Picture;
+  Picture.Width = Width * Scale;
+  Picture.Height = Height * Scale;
+  Picture.Rgb.resize(size_t(Picture.Width) * size_t(Picture.Height) * 3);
+  for (int Y = 0; Y < Picture.Height; ++Y)
+    for (int X = 0; X < Picture.Width; ++X) {
+      const uint8_t* Rgb = DefaultPalette[SurfaceRaster[Y / Scale][X / Scale] & 15];
+      for (int C = 0; C < 3; ++C)
+        Picture.Rgb[(size_t(Y) * size_t(Picture.Width) + size_t(X)) * 3 + size_t(C)] =
+            WidenComponent(Rgb[C]);
     }
-    for (int S = 0; S < Scale; ++S) png_write_row(Png, Row.data());
-  }
-  png_write_end(Png, nullptr);
-  png_destroy_write_struct(&Png, &Info);
-  std::fclose(Out);
+  std::string Error;
+  if (!WritePng(Path, Picture, Error)) Fail(Error);
 }
 
 int Show(const std::string& Path, const std::string& OutPath, std::string Text,
@@ -543,7 +531,7 @@ int Show(const std::string& Path, const std::string& OutPath, std::string Text,
         Width = std::max(Width, std::min<int>(X + 5, RasterWidth));
         Height = std::max(Height, std::min<int>(Y + 5, RasterHeight));
       }
-  WritePng(Out, Width, Height, int(Scale));
+  WriteSpecimen(Out, Width, Height, int(Scale));
   return 0;
 }
 

@@ -13,6 +13,7 @@ uint16_t HeadlessButtons;
 std::string HeadlessConsoleText;
 int HeadlessPumps;
 int HeadlessKeyWaits;
+std::string HeadlessOverlayAtClose;
 
 void HeadlessReset() {
   HeadlessDisplayFails = false;
@@ -23,11 +24,12 @@ void HeadlessReset() {
   HeadlessConsoleText.clear();
   HeadlessPumps = 0;
   HeadlessKeyWaits = 0;
+  HeadlessOverlayAtClose.clear();
   DiscardKeys();
 }
 
 bool BackendOpenDisplay() { return !HeadlessDisplayFails; }
-void BackendCloseDisplay() {}
+void BackendCloseDisplay() { HeadlessOverlayAtClose = ConsoleOverlay; }
 void BackendPump() { ++HeadlessPumps; }
 void BackendPollEvents() {}
 void BackendWriteConsole(std::string_view Bytes) { HeadlessConsoleText.append(Bytes); }

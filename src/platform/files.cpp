@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/field_reader.h"
 
 uint64_t FileHostCalls = 0;
+int64_t LastFieldStart = 0;
 
 namespace {
 
@@ -243,6 +245,7 @@ std::string InputString(int16_t FileNumber, SrcLoc Where) {
   if (File.Mode != FileMode::Input) FatalStop(ErrBadFileMode, Where);
   std::string Raw;
   bool Quoted;
+  LastFieldStart = int64_t(File.Text.Next);
   if (int16_t Err = ScanField(File.Text, FieldKind::String, Raw, Quoted)) FatalStop(Err, Where);
   return StringFieldValue(Raw, Quoted);
 }
@@ -252,6 +255,7 @@ int16_t InputInteger(int16_t FileNumber, SrcLoc Where) {
   if (File.Mode != FileMode::Input) FatalStop(ErrBadFileMode, Where);
   std::string Raw;
   bool Quoted;
+  LastFieldStart = int64_t(File.Text.Next);
   if (int16_t Err = ScanField(File.Text, FieldKind::Integer, Raw, Quoted)) FatalStop(Err, Where);
   int16_t Value;
   if (int16_t Err = ParseIntegerField(Raw, Value)) FatalStop(Err, Where);
@@ -262,6 +266,13 @@ void ReadBytes(int16_t FileNumber, int32_t Count, uint8_t* Destination, SrcLoc W
   OpenFile& File = OpenEntry(FileNumber, Where);
   if (File.Mode != FileMode::Bytes) FatalStop(ErrBadFileMode, Where);
   int64_t Offset = File.Position - 1;
+  // Wholly inside the window, as nearly every read of a font is: one copy.
+  if (Count > 0 && Offset >= File.WindowStart &&
+      Offset + Count <= File.WindowStart + int64_t(File.Window.size())) {
+    std::memcpy(Destination, File.Window.data() + (Offset - File.WindowStart), size_t(Count));
+    File.Position += Count;
+    return;
+  }
   int64_t Read = 0;
   for (int32_t I = 0; I < Count; ++I, ++Offset) {
     bool Inside = Offset < File.Length;
@@ -315,6 +326,8 @@ bool FileExists(const std::string& Name) {
   ++FileHostCalls;
   return stat(HostName(Name).c_str(), &St) == 0;
 }
+
+std::string HostPath(const std::string& Name) { return HostName(Name); }
 
 bool FileIsOpen(int16_t FileNumber) {
   return ValidNumber(FileNumber) && FileTable[FileNumber].InUse;

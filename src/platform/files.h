@@ -31,6 +31,14 @@ bool FileExists(const std::string& Name);
 bool FileNameIsValid(const std::string& Name);
 // True when the number is open.
 bool FileIsOpen(int16_t FileNumber);
+// The host's form of a name, as opening maps it ("fonts\a.fnt" gives "fonts/a.fnt").
+std::string HostPath(const std::string& Name);
+
+// Where the last field read by InputString or InputInteger (in any file) began: the
+// 0-based byte offset into its file of the first byte the read looked at, leading
+// spaces included. Kept after the read fails and the files are closed, so that a
+// tool can say where a file went wrong.
+extern int64_t LastFieldStart;
 
 // Host calls the file layer has made so far; tests use it to see that reading
 // stays buffered.

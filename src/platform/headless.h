@@ -17,6 +17,9 @@ extern uint16_t HeadlessButtons;    // bit 0 left, bit 1 right, bit 2 middle
 extern std::string HeadlessConsoleText;  // everything written to the console
 extern int HeadlessPumps;           // BackendPump calls, one per main-loop pass
 extern int HeadlessKeyWaits;        // BackendWaitKey calls
+// ConsoleOverlay as it stood when the display last closed (closing clears the
+// overlay itself), so that a picture of a stop can show the report over it.
+extern std::string HeadlessOverlayAtClose;
 
 // Back to the state of a fresh process: display closed, no input, nothing captured.
 void HeadlessReset();

@@ -34,7 +34,9 @@ TEST_F(DragTest, TitleZoneOfTheActiveWindow) {
     SetUp();
     Pass(C.X, C.Y, true);
     EXPECT_EQ(Dragging, C.Grabs ? 1 : 0) << C.X << "," << C.Y;
-    if (C.Grabs) EXPECT_EQ(DragWin, 2);
+    if (C.Grabs) {
+      EXPECT_EQ(DragWin, 2);
+    }
   }
 }
 
