@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/backend.h"
@@ -35,6 +36,7 @@ constexpr auto ClosingHold = std::chrono::milliseconds(500);
 SDL_Window* Window;
 SDL_Renderer* Renderer;
 SDL_Texture* Texture;
+int TextureFactor = 1;  // the texture holds the raster this many times over
 
 // What was last presented, to tell whether anything changed since.
 uint8_t ShownRaster[RasterHeight][RasterWidth];
@@ -44,6 +46,8 @@ int16_t ShownPointerX, ShownPointerY;
 std::string ShownOverlay;
 // The window needs the picture again (exposed, resized, full screen toggled).
 bool PresentDue;
+// The whole frame must be converted and uploaded again (a new display or texture).
+bool WholeFrameDue;
 Clock::time_point LastPresent;
 
 // A key already given as a key code must not come again as the character its
@@ -86,37 +90,142 @@ void PaintPointer(int X, int Y) {
   }
 }
 
-void Compose() {
+// A band of raster rows, Top..Bottom, empty when Top > Bottom.
+struct RowBand {
+  int Top = RasterHeight, Bottom = -1;
+  bool Empty() const { return Top > Bottom; }
+  void Add(int From, int To) {
+    From = std::max(From, 0);
+    To = std::min(To, RasterHeight - 1);
+    if (From > To) return;
+    Top = std::min(Top, From);
+    Bottom = std::max(Bottom, To);
+  }
+};
+
+// The rows that differ from the picture shown. Only rows drawn into since the last
+// look can; those of them that hold what is shown are let go here.
+RowBand ChangedRows() {
+  int Top = SurfaceDirtyTop, Bottom = SurfaceDirtyBottom;
+  while (Top <= Bottom && std::memcmp(ShownRaster[Top], SurfaceRaster[Top], RasterWidth) == 0) ++Top;
+  while (Bottom >= Top && std::memcmp(ShownRaster[Bottom], SurfaceRaster[Bottom], RasterWidth) == 0)
+    --Bottom;
+  RowBand Band;
+  Band.Add(Top, Bottom);
+  SurfaceDirtyTop = int16_t(Band.Top);
+  SurfaceDirtyBottom = int16_t(Band.Bottom);
+  return Band;
+}
+
+// Converts the band's rows of the raster through the palette, then puts the console
+// overlay and the pointer over them.
+void Compose(const RowBand& Band) {
   uint32_t Colours[16];
   for (int I = 0; I < 16; ++I)
     Colours[I] = 0xFF000000u | uint32_t(WidenComponent(SurfacePalette[I][0])) << 16 |
                  uint32_t(WidenComponent(SurfacePalette[I][1])) << 8 |
                  WidenComponent(SurfacePalette[I][2]);
-  for (int Y = 0; Y < RasterHeight; ++Y)
+  for (int Y = Band.Top; Y <= Band.Bottom; ++Y)
     for (int X = 0; X < RasterWidth; ++X) SdlFrame[Y][X] = Colours[SurfaceRaster[Y][X] & 15];
   PaintConsoleOverlay(&SdlFrame[0][0], RasterWidth);
   if (MouseDriverVisible()) PaintPointer(MouseDriverX, MouseDriverY);
 }
 
-bool PictureChanged() {
-  if (PresentDue) return true;
-  if (std::memcmp(ShownRaster, SurfaceRaster, sizeof ShownRaster) != 0) return true;
-  if (std::memcmp(ShownPalette, SurfacePalette, sizeof ShownPalette) != 0) return true;
+bool PointerChanged() {
   if (ShownPointer != MouseDriverVisible()) return true;
-  if (ShownPointer && (ShownPointerX != MouseDriverX || ShownPointerY != MouseDriverY)) return true;
+  return ShownPointer && (ShownPointerX != MouseDriverX || ShownPointerY != MouseDriverY);
+}
+
+bool PictureChanged() {
+  if (PresentDue || WholeFrameDue) return true;
+  if (!ChangedRows().Empty()) return true;
+  if (std::memcmp(ShownPalette, SurfacePalette, sizeof ShownPalette) != 0) return true;
+  if (PointerChanged()) return true;
   return ShownOverlay != ConsoleOverlay;
 }
 
-void CreateTexture() {
+// The whole number of times the picture's box is the raster, when the renderer is
+// SDL's software one and the box is exactly that; 1 otherwise. The software renderer
+// scales slowly, so the backend writes each pixel as a block itself and the renderer
+// only copies; a GPU scales for nothing.
+int CpuScaleFactor() {
+  SDL_RendererInfo Info;
+  if (SDL_GetRendererInfo(Renderer, &Info) != 0 || !(Info.flags & SDL_RENDERER_SOFTWARE)) return 1;
+  int Width = 0, Height = 0;
+  SDL_GetRendererOutputSize(Renderer, &Width, &Height);
+  const SdlPictureBox Box = SdlLetterbox(Width, Height);
+  const int Factor = Box.Width / RasterWidth;
+  const bool Exact = Factor >= 1 && Factor <= 8 && Box.Width == Factor * RasterWidth &&
+                     Box.Height == Factor * RasterHeight;
+  return Exact ? Factor : 1;
+}
+
+void CreateTexture(int Factor) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              RasterWidth, RasterHeight);
-  if (Texture) SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
+  // The frame's ARGB8888 words uploaded as XRGB8888, the format of an ordinary 24-bit
+  // window: the same bytes, but putting them on the window then needs no conversion.
+  Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                              RasterWidth * Factor, RasterHeight * Factor);
+  if (!Texture && Factor > 1) return CreateTexture(1);
+  if (!Texture) return;
+  SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
+  TextureFactor = Factor;
+  WholeFrameDue = true;
+}
+
+// Puts the band's rows of the frame into the texture, each pixel as a block of
+// TextureFactor x TextureFactor.
+void UploadRows(const RowBand& Band) {
+  const int F = TextureFactor, Rows = Band.Bottom - Band.Top + 1;
+  if (F == 1) {
+    const SDL_Rect Where{0, Band.Top, RasterWidth, Rows};
+    SDL_UpdateTexture(Texture, &Where, SdlFrame[Band.Top], RasterWidth * sizeof(uint32_t));
+    return;
+  }
+  const SDL_Rect Where{0, Band.Top * F, RasterWidth * F, Rows * F};
+  void* Pixels;
+  int Pitch;
+  if (SDL_LockTexture(Texture, &Where, &Pixels, &Pitch) != 0) return;
+  const size_t RowBytes = size_t(RasterWidth) * F * sizeof(uint32_t);
+  for (int Y = Band.Top; Y <= Band.Bottom; ++Y) {
+    uint8_t* First = static_cast<uint8_t*>(Pixels) + size_t(Y - Band.Top) * F * Pitch;
+    uint32_t* Out = reinterpret_cast<uint32_t*>(First);
+    if (F == 2) {  // the usual window: pairs, which the compiler writes many at a time
+      for (int X = 0; X < RasterWidth; ++X) {
+        Out[2 * X] = SdlFrame[Y][X];
+        Out[2 * X + 1] = SdlFrame[Y][X];
+      }
+    } else {
+      for (int X = 0; X < RasterWidth; ++X, Out += F) std::fill_n(Out, F, SdlFrame[Y][X]);
+    }
+    for (int R = 1; R < F; ++R) std::memcpy(First + size_t(R) * Pitch, First, RowBytes);
+  }
+  SDL_UnlockTexture(Texture);
 }
 
 void Present() {
-  Compose();
-  std::memcpy(ShownRaster, SurfaceRaster, sizeof ShownRaster);
+  const int Factor = CpuScaleFactor();
+  if (Texture && Factor != TextureFactor) {
+    SDL_DestroyTexture(Texture);
+    Texture = nullptr;
+  }
+  if (!Texture) CreateTexture(Factor);
+  // Only the rows that changed are converted and uploaded, unless something that
+  // covers the whole picture changed (the palette, the overlay, a new texture).
+  RowBand Band = ChangedRows();
+  if (WholeFrameDue || PresentDue || !ConsoleOverlay.empty() || ShownOverlay != ConsoleOverlay ||
+      std::memcmp(ShownPalette, SurfacePalette, sizeof ShownPalette) != 0) {
+    Band = RowBand{0, RasterHeight - 1};
+  } else if (PointerChanged()) {
+    if (ShownPointer) Band.Add(ShownPointerY, ShownPointerY + PointerHeight - 1);
+    if (MouseDriverVisible()) Band.Add(MouseDriverY, MouseDriverY + PointerHeight - 1);
+  }
+  Compose(Band);
+  if (!Band.Empty())
+    std::memcpy(ShownRaster[Band.Top], SurfaceRaster[Band.Top],
+                size_t(Band.Bottom - Band.Top + 1) * RasterWidth);
+  SurfaceDirtyTop = RasterHeight;  // every row now holds what is shown
+  SurfaceDirtyBottom = -1;
   std::memcpy(ShownPalette, SurfacePalette, sizeof ShownPalette);
   ShownPointer = MouseDriverVisible();
   ShownPointerX = MouseDriverX;
@@ -125,14 +234,18 @@ void Present() {
   PresentDue = false;
   LastPresent = Clock::now();
   ++SdlPresents;
-  if (!Texture) CreateTexture();
+  WholeFrameDue = false;
   if (!Texture) return;
-  SDL_UpdateTexture(Texture, nullptr, SdlFrame, RasterWidth * sizeof(uint32_t));
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
+  if (!Band.Empty()) UploadRows(Band);
   int Width = 0, Height = 0;
   SDL_GetRendererOutputSize(Renderer, &Width, &Height);
   const SdlPictureBox Box = SdlLetterbox(Width, Height);
+  // Black bars where the picture does not reach; a picture that fills the window
+  // covers everything itself.
+  if (Box.Width != Width || Box.Height != Height) {
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+  }
   const SDL_Rect Where{Box.X, Box.Y, Box.Width, Box.Height};
   SDL_RenderCopy(Renderer, Texture, nullptr, &Where);
   SDL_RenderPresent(Renderer);
@@ -336,6 +449,32 @@ bool RealDisplay() {
   return Asked && Name == Asked;
 }
 
+// True when the machine has a device a GPU driver draws with: a DRM render node or
+// NVIDIA's control device. Without one, GL is drawn by the CPU, and loading it only to
+// learn that costs some 70 MB.
+bool GpuPresent() {
+  std::error_code Ignored;
+  for (const auto& Entry : std::filesystem::directory_iterator("/dev/dri", Ignored))
+    if (Entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return std::filesystem::exists("/dev/nvidiactl", Ignored);
+}
+
+// True when the renderer is OpenGL drawn by the CPU (Mesa's llvmpipe on a headless X
+// server or in a virtual machine): its threads cost several times the CPU and memory
+// of SDL's own software renderer for the same picture.
+bool CpuDrawnGl(SDL_Renderer* R) {
+  SDL_RendererInfo Info;
+  if (SDL_GetRendererInfo(R, &Info) != 0 || std::strncmp(Info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto Get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned GlRenderer = 0x1F01;
+  const char* Name = Get ? reinterpret_cast<const char*>(Get(GlRenderer)) : nullptr;
+  if (!Name) return false;
+  for (const char* Cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (std::strstr(Name, Cpu)) return true;
+  return false;
+}
+
 }  // namespace
 
 SDL_Window* SdlWindow() { return Window; }
@@ -352,7 +491,16 @@ bool BackendOpenDisplay() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // The software renderer draws straight onto the window's own framebuffer (shared
+  // memory under X), not through a GL texture again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Why the display did not open goes to standard error; standard output carries
+  // only the console text.
+  auto Refused = [] {
+    std::fprintf(stderr, "tarn: no display: %s\n", SDL_GetError());
+    return false;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Refused();
   if (!RealDisplay()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
@@ -364,16 +512,26 @@ bool BackendOpenDisplay() {
   Window = SDL_CreateWindow("Tarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             RasterWidth * Factor, RasterHeight * Factor, SDL_WINDOW_RESIZABLE);
   if (Window) {
-    Renderer = SDL_CreateRenderer(Window, -1, 0);
+    // A renderer asked for by name (SDL_RENDER_DRIVER) is taken as it is. Otherwise
+    // GL drawn by the CPU is passed over: SDL's software renderer shows the same
+    // picture for a fraction of the CPU and memory.
+    const bool Asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (Asked || GpuPresent()) Renderer = SDL_CreateRenderer(Window, -1, 0);
+    if (Renderer && !Asked && CpuDrawnGl(Renderer)) {
+      SDL_DestroyRenderer(Renderer);
+      Renderer = nullptr;
+    }
     if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!Renderer) {
     if (Window) SDL_DestroyWindow(Window);
     Window = nullptr;
+    Refused();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  CreateTexture();
+  CreateTexture(CpuScaleFactor());
+  WholeFrameDue = true;
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   SwallowText = false;

@@ -211,23 +211,50 @@ void OpenInput(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
   FileTable[FileNumber] = std::move(File);
 }
 
-void OpenBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
-  CheckOpening(Name, FileNumber, Where);
-  std::string Host = HostName(Name);
-  // Refused access is tried again with less: write only, then read only.
-  int FirstErr = 0, Fd = -1;
+namespace {
+
+// Opens Host for byte access; refused access is tried again with less: write only,
+// then read only. Gives the descriptor, or -1 with the first refusal's errno.
+int OpenHostBytes(const std::string& Host, int Create, int& FirstErr) {
+  FirstErr = 0;
+  int Fd = -1;
   for (int Access : {O_RDWR, O_WRONLY, O_RDONLY}) {
     ++FileHostCalls;
-    Fd = open(Host.c_str(), Access | O_CREAT | O_CLOEXEC, 0666);
+    Fd = open(Host.c_str(), Access | Create | O_CLOEXEC, 0666);
     if (Fd >= 0) break;
     if (!FirstErr) FirstErr = errno;
     if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY) break;
   }
-  if (Fd < 0) FatalStop(HostError(FirstErr, Host, ErrPathNotFound), Where);
+  return Fd;
+}
+
+void EnterBytes(int Fd, int16_t FileNumber, SrcLoc Where) {
   struct stat St;
   OpenFile File = Describe(Fd, FileMode::Bytes, St, Where);
   File.Length = S_ISREG(St.st_mode) ? int64_t(St.st_size) : 0;
   FileTable[FileNumber] = std::move(File);
+}
+
+}  // namespace
+
+void OpenBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
+  CheckOpening(Name, FileNumber, Where);
+  std::string Host = HostName(Name);
+  int FirstErr;
+  const int Fd = OpenHostBytes(Host, O_CREAT, FirstErr);
+  if (Fd < 0) FatalStop(HostError(FirstErr, Host, ErrPathNotFound), Where);
+  EnterBytes(Fd, FileNumber, Where);
+}
+
+bool OpenExistingBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
+  if (Name.empty() || !FileNameIsValid(Name) || !ValidNumber(FileNumber) ||
+      FileTable[FileNumber].InUse)
+    return false;
+  int FirstErr;
+  const int Fd = OpenHostBytes(HostName(Name), 0, FirstErr);
+  if (Fd < 0) return false;
+  EnterBytes(Fd, FileNumber, Where);
+  return true;
 }
 
 void CloseFile(std::initializer_list<int16_t> FileNumbers) {

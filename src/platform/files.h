@@ -11,6 +11,10 @@ using SrcLoc = std::source_location;
 int16_t FreeFileNumber();
 void OpenInput(const std::string& Name, int16_t FileNumber, SrcLoc Where = SrcLoc::current());
 void OpenBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where = SrcLoc::current());
+// OpenBytes for a file that exists: false, with nothing opened, created or reported,
+// when the opening would fail or would have to create the file.
+bool OpenExistingBytes(const std::string& Name, int16_t FileNumber,
+                       SrcLoc Where = SrcLoc::current());
 void CloseFile(std::initializer_list<int16_t> FileNumbers);
 void CloseAllFiles();
 std::string InputString(int16_t FileNumber, SrcLoc Where = SrcLoc::current());

@@ -16,6 +16,9 @@ extern const uint8_t DefaultPalette[16][3];
 extern int16_t Foreground;
 // True while the raster is shown in place of the text console.
 extern bool GraphicsShown;
+// The rows drawn into since a backend last took them (SurfaceDirtyTop >
+// SurfaceDirtyBottom when none), so that presenting compares and converts only those.
+extern int16_t SurfaceDirtyTop, SurfaceDirtyBottom;
 
 void OpenGraphics(std::source_location Where = std::source_location::current());
 void CloseGraphics();

@@ -44,15 +44,18 @@ int16_t OpenFont(const std::string& FontName, std::source_location Where) {
 
 int16_t OpenFontFile(const std::string& Path, std::source_location Where) {
   const int16_t Font = FreeFileNumber();
-  // Looking first means a missing font leaves nothing behind. A missing directory
+  // A font that is there opens at once (every pass draws with one). Otherwise,
+  // looking first means a missing font leaves nothing behind. A missing directory
   // goes on to the opening, which reports it; so do names the file layer refuses.
   // (A directory's "." exists only when the directory does: a plain file of that
   // name counts as missing.)
-  const std::string Directory = DirectoryOf(Path);
-  if (!FileExists(Path) && (Directory.empty() || FileExists(Directory + "\\.")) &&
-      FileNameIsValid(Path))
-    return 0;
-  OpenBytes(Path, Font, Where);
+  if (!OpenExistingBytes(Path, Font, Where)) {
+    const std::string Directory = DirectoryOf(Path);
+    if (!FileExists(Path) && (Directory.empty() || FileExists(Directory + "\\.")) &&
+        FileNameIsValid(Path))
+      return 0;
+    OpenBytes(Path, Font, Where);
+  }
   if (FileLength(Font, Where) == 0) {
     CloseFile({Font});
     DeleteFile(Path, Where);

@@ -1,0 +1,21 @@
+# Benchmarks (make bench): Google Benchmark programs and the floor desktop that
+# bench/run.sh measures beside the real one.
+find_package(benchmark REQUIRED)
+
+# Headless: the main loop pass, the primitives, the text renderer, each beside its floor.
+add_executable(tarn_bench ${CMAKE_CURRENT_LIST_DIR}/headless_bench.cpp)
+target_link_libraries(tarn_bench PRIVATE tarn_headless_lib benchmark::benchmark)
+target_compile_definitions(tarn_bench PRIVATE TARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+if(TARN_WITH_SDL)
+  # Presenting a frame through the real SDL2 backend.
+  add_executable(tarn_bench_sdl ${CMAKE_CURRENT_LIST_DIR}/present_bench.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/backend_sdl.cpp $<TARGET_OBJECTS:tarn_core>)
+  target_include_directories(tarn_bench_sdl PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(tarn_bench_sdl PRIVATE SDL2::SDL2 benchmark::benchmark)
+
+  # The least a desktop of this size can do: one window, one texture, a frame on
+  # every pointer move at most 60 times a second.
+  add_executable(tarn_floor_desktop ${CMAKE_CURRENT_LIST_DIR}/floor_desktop.cpp)
+  target_link_libraries(tarn_floor_desktop PRIVATE SDL2::SDL2)
+endif()
