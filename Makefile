@@ -1,17 +1,26 @@
 # Tarn: the two everyday commands are `make run` and `make test`.
-BUILD     ?= build
-JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES  := cmake make g++ pkg-config libgtest-dev libsdl2-dev libpng-dev libfreetype-dev \
-             xvfb xdotool x11-apps imagemagick
-CMAKE_ARGS ?=
+# Also: `make bench` (the performance table), `make fuzz` (each fuzz target for 60 s),
+# `make soak` (the real desktop for 60 s under load).
+BUILD       ?= build
+ASAN_BUILD  ?= $(BUILD)-asan
+FUZZ_BUILD  ?= $(BUILD)-fuzz
+BENCH_BUILD ?= $(BUILD)-bench
+JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
+PACKAGES    := cmake make g++ pkg-config libgtest-dev libsdl2-dev libpng-dev libfreetype-dev \
+               libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps imagemagick
+CMAKE_ARGS  ?=
+SANITIZE    := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+FUZZ_SECONDS ?= 10
 
-.PHONY: run test build setup clean
+.PHONY: run test build setup clean test-asan fuzz-build test-fuzz fuzz soak bench
 
 run: build
 	cd data && ../$(BUILD)/tarn
 
+# Every test, then the same suite under the sanitizers, then each fuzz target for 10 s.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-asan test-fuzz
 
 build: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
@@ -34,5 +43,40 @@ setup:
 	  fi; \
 	fi
 
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer; any
+# report fails it. Leaks are looked for everywhere but in the SDL backend's tests and
+# the end-to-end runs, whose only leak reports lie inside the host's display and bus
+# libraries; there the soak also leaves out its memory check, as the sanitizer holds
+# on to freed memory on purpose.
+test-asan: setup
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g $(SANITIZE)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" $(CMAKE_ARGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^(sdl|e2e)$$'
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 TARN_SOAK_CHECK_RSS=0 \
+	  ctest --output-on-failure -j $(JOBS) -L '^(sdl|e2e)$$'
+
+# libFuzzer targets need clang.
+fuzz-build: setup
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DTARN_WITH_FUZZ=ON \
+	  -DTARN_WITH_SDL=OFF -DTARN_WITH_TOOLS=OFF -DTARN_WITH_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+
+test-fuzz: fuzz-build
+	cd $(FUZZ_BUILD) && TARN_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS) -L fuzz
+
+fuzz:
+	$(MAKE) --no-print-directory test-fuzz FUZZ_SECONDS=60
+
+soak: build
+	cd $(BUILD) && TARN_SOAK_SECONDS=60 ctest --output-on-failure -R '^e2e_soak_test$$'
+
+# A Release build of the desktop and the benchmarks, then one table of every figure
+# beside its floor; the SDL and desktop figures run on an Xvfb of their own.
+bench: setup
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_WITH_BENCH=ON $(CMAKE_ARGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target tarn tarn_bench tarn_bench_sdl tarn_floor_desktop
+	bash bench/run.sh $(BENCH_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

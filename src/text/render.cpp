@@ -98,16 +98,26 @@ void DrawText(const std::string& Text, int16_t& X, int16_t& Y, int16_t& Colour,
         const GlyphRecord G = ReadGlyphRecord(Font, Step.Value);
         SeekBitmap(Font, G);
         CheckGlyphRows(G);
-        if (Step.Value != SpaceGlyph) {
-          ReadRowMasks(Font, G.Rows, Masks);
+        // Only the rows that land on the raster are read and drawn: the others
+        // draw nothing, and a glyph may be 16383 rows tall, which for a whole
+        // text would make one pass take seconds. Rows wholly past the last
+        // 32-bit position lie past the end of the file and read as 0.
+        const int32_t First = int32_t(std::clamp<int64_t>(-int64_t(PenY), 0, G.Rows));
+        const int32_t Last =
+            int32_t(std::clamp<int64_t>(int64_t(RasterHeight) - PenY, First, G.Rows));
+        const int64_t FirstPos = int64_t(G.BitmapPos) + 2 * int64_t(First);
+        if (Step.Value != SpaceGlyph && First < Last && FirstPos <= INT32_MAX) {
+          SeekByte(Font, int32_t(FirstPos));
+          ReadRowMasks(Font, int16_t(Last - First), Masks);
           const bool Italic = TextAttr & AttrItalic, Bold = TextAttr & AttrBold;
-          for (int32_t R = 0; R < G.Rows; ++R) {
+          for (int32_t R = First; R < Last; ++R) {
             // The glyph leans right: row r moves left by r / 3 rounded, row 0 stays.
             const int32_t Left = Plus(PenX, Italic ? -((R + 1) / 3) : 0);
             const int32_t RowY = Plus(PenY, R);
+            const uint16_t Mask = Masks[size_t(R - First)];
             // 17 pixels: bit 15 decides both the first and the last.
-            PenLine(Left, RowY, Plus(Left, 16), Colour, Masks[size_t(R)]);
-            if (Bold) PenLine(Plus(Left, 1), RowY, Plus(Left, 17), Colour, Masks[size_t(R)]);
+            PenLine(Left, RowY, Plus(Left, 16), Colour, Mask);
+            if (Bold) PenLine(Plus(Left, 1), RowY, Plus(Left, 17), Colour, Mask);
           }
         }
         if (TextAttr & AttrUnderline)

@@ -111,8 +111,18 @@ wait_tarn_exit() {
 # wait_for_window [SECONDS]: finds the desktop's window; TARN_WINDOW gets its id.
 wait_for_window() {
   local seconds=${1:-20}
-  wait_until "$seconds" xdotool search --onlyvisible --name '^Tarn$' ||
+  if ! wait_until "$seconds" eval 'xdotool search --onlyvisible --name "^Tarn$" || ! tarn_running'; then
     fail "no window titled Tarn within $seconds s"
+  fi
+  # On a heavily loaded machine a fresh Xvfb now and then refuses a connection
+  # (SDL: "x11 not available"); that says nothing about Tarn, so start it once more.
+  if ! tarn_running && grep -q '^tarn: no display' "$TARN_ERR"; then
+    wait "$TARN_PID"
+    start_tarn
+    wait_until "$seconds" xdotool search --onlyvisible --name '^Tarn$' ||
+      fail "no window titled Tarn within $seconds s (second start)"
+  fi
+  xdotool search --onlyvisible --name '^Tarn$' >/dev/null || fail "tarn ended before its window showed"
   TARN_WINDOW=$(xdotool search --onlyvisible --name '^Tarn$' | head -n 1)
 }
 

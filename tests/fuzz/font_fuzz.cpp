@@ -1,0 +1,57 @@
+// A font file through DrawText, with a text, a place, a colour and attributes
+// chosen by the input.
+// Input: x, y and colour as 16-bit little-endian words, one byte of attributes,
+// the text's length as a 16-bit little-endian word, the text, then the bytes of
+// the font file "fonts\f.fnt".
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "platform/surface.h"
+#include "text/render.h"
+
+namespace fs = std::filesystem;
+
+constexpr size_t HeaderSize = 9;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  MakeFuzzScratch();
+  fs::create_directory(FuzzScratch() / "fonts");
+  return 0;
+}
+
+static int16_t Word(const uint8_t* P) { return int16_t(uint16_t(P[0] | P[1] << 8)); }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size < HeaderSize) return 0;
+  const int16_t X = Word(Data), Y = Word(Data + 2), Colour = Word(Data + 4);
+  const int16_t Attr = Data[6];
+  const size_t TextSize = std::min<size_t>(uint16_t(Word(Data + 7)), Size - HeaderSize);
+  const std::string Text(reinterpret_cast<const char*>(Data + HeaderSize), TextSize);
+  const uint8_t* Font = Data + HeaderSize + TextSize;
+  const size_t FontSize = Size - HeaderSize - TextSize;
+  WriteFuzzFile("fonts/f.fnt", Font, FontSize);
+
+  int16_t CallX = X, CallY = Y, CallColour = Colour, CallAttr = Attr;
+  std::string Name = "f";
+  const FuzzOutcome Out = RunFuzzInput([&] {
+    OpenGraphics();
+    DrawText(Text, CallX, CallY, CallColour, Name, CallAttr);
+  });
+  if (Name != "fonts\\f.fnt") FuzzFailure("the font name is not rewritten into its path");
+  if (!Out.Stopped && (CallX != X || CallY != Y || CallAttr != Attr))
+    FuzzFailure("DrawText changed x, y or the attribute set");
+  // The renderer deletes a zero-length font and touches no other file.
+  const fs::path Path = FuzzScratch() / "fonts" / "f.fnt";
+  std::error_code Err;
+  const bool Exists = fs::exists(Path, Err);
+  if (FontSize == 0 ? Exists : !Exists || fs::file_size(Path) != FontSize)
+    FuzzFailure("the font file was created, changed or deleted");
+  if (std::distance(fs::directory_iterator(FuzzScratch() / "fonts"), fs::directory_iterator()) !=
+      (Exists ? 1 : 0))
+    FuzzFailure("a file appeared in fonts");
+  return 0;
+}

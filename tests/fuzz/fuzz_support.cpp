@@ -1,0 +1,103 @@
+#include "fuzz/fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/fatal.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "support/tarn_test.h"
+
+void FuzzFailure(const std::string& Why) {
+  std::fprintf(stderr, "\nfuzz failure: %s\n", Why.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+static std::filesystem::path ScratchPath;
+// How the runs ended, printed when the fuzzer ends: a target that never reaches a
+// report, or never returns, is a target that tests less than it seems to.
+static std::map<std::string, uint64_t> Endings;
+
+void MakeFuzzScratch() {
+  std::string Templ = (std::filesystem::temp_directory_path() / "tarn-fuzz-XXXXXX").string();
+  if (!mkdtemp(Templ.data())) FuzzFailure("cannot make a scratch directory");
+  ScratchPath = Templ;
+  // Removed when the fuzzer ends normally; a crash leaves it for a look.
+  std::atexit([] {
+    std::error_code Ignored;
+    std::filesystem::remove_all(ScratchPath, Ignored);
+    std::fprintf(stderr, "how the runs ended:\n");
+    for (const auto& [How, Count] : Endings)
+      std::fprintf(stderr, "  %10llu  %s\n", (unsigned long long)Count, How.c_str());
+  });
+}
+
+const std::filesystem::path& FuzzScratch() { return ScratchPath; }
+
+void WriteFuzzFile(const std::string& Name, const uint8_t* Data, size_t Size) {
+  std::ofstream Out(ScratchPath / Name, std::ios::binary | std::ios::trunc);
+  Out.write(reinterpret_cast<const char*>(Data), std::streamsize(Size));
+  if (!Out) FuzzFailure("cannot write " + Name);
+}
+
+// Every message a fatal report may carry.
+static const std::set<std::string>& ErrorMessages() {
+  static const std::set<std::string> Messages = [] {
+    std::set<std::string> M;
+    for (int N = 1; N < 256; ++N)
+      if (std::string T = ErrorText(int16_t(N)); T != "Unprintable error") M.insert(T);
+    return M;
+  }();
+  return Messages;
+}
+
+static bool AnyFileOpen() {
+  for (int16_t N = 1; N <= 255; ++N)
+    if (FileIsOpen(N)) return true;
+  return false;
+}
+
+FuzzOutcome RunFuzzInput(const std::function<void()>& Body) {
+  ResetTarn();
+  FuzzOutcome Out;
+  const std::filesystem::path Previous = std::filesystem::current_path();
+  std::filesystem::current_path(ScratchPath);
+  std::optional<int> Code = RunToStop(Body);
+  std::filesystem::current_path(Previous);
+  const std::string& Console = HeadlessConsoleText;
+  const bool Reported = Console.find(" in module TARN040  at address ") != std::string::npos;
+  if (!Code) {
+    if (Reported) FuzzFailure("a fatal report was written but the program went on");
+    CloseAllFiles();  // a normal return may leave the palette file open, by design
+    ++Endings["returned"];
+    return Out;
+  }
+  Out.Stopped = true;
+  if (*Code != 0) FuzzFailure("the program ended with exit code " + std::to_string(*Code));
+  if (!Reported) FuzzFailure("the program ended without a fatal report: " + Console);
+  Out.Message = LastFatalMessage();
+  if (!ErrorMessages().count(Out.Message))
+    FuzzFailure("the fatal report's message is not Tarn's: \"" + Out.Message + "\"");
+  // The report is the last thing written, in one piece: CR LF, the line, CR LF.
+  const std::string Tail = Out.Message + " in module TARN040  at address ";
+  const size_t At = Console.rfind("\r\n" + Tail);
+  bool WellFormed = At != std::string::npos && Console.size() == At + 2 + Tail.size() + 9 + 2;
+  if (WellFormed) {
+    const std::string Address = Console.substr(At + 2 + Tail.size());
+    for (size_t I = 0; I < 9; ++I) {
+      const char C = Address[I];
+      WellFormed &= I == 4 ? C == ':' : (C >= '0' && C <= '9') || (C >= 'A' && C <= 'F');
+    }
+    WellFormed &= Address.compare(9, 2, "\r\n") == 0;
+  }
+  if (!WellFormed) FuzzFailure("the fatal report is not well formed: " + Console);
+  if (AnyFileOpen()) FuzzFailure("a file is still open after the fatal report");
+  ++Endings["stopped: " + Out.Message];
+  return Out;
+}

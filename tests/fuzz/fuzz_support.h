@@ -1,0 +1,33 @@
+// What every fuzz target shares: a scratch working directory for the whole run,
+// and one input run on the headless backend with the end of the program caught.
+// A run may end only by returning or through a fatal report whose message is one
+// of Tarn's own; anything else aborts, which the fuzzer records as a failure.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+// Makes the scratch directory that is the working directory while an input runs;
+// called once, from LLVMFuzzerInitialize. The fuzzer's own working directory stays
+// as it is, so its paths keep their meaning.
+void MakeFuzzScratch();
+const std::filesystem::path& FuzzScratch();
+
+// Writes a file in the scratch directory with exactly these bytes.
+void WriteFuzzFile(const std::string& Name, const uint8_t* Data, size_t Size);
+
+// How one run ended.
+struct FuzzOutcome {
+  bool Stopped = false;  // the program ended inside Body
+  std::string Message;   // the fatal report's message, when it ended through one
+};
+
+// ResetTarn, then Body in the scratch directory. Aborts on a stop that is not a
+// well-formed fatal report with exit code 0 and a message of the error table, on a
+// report printed without the program ending, and on any file left open.
+FuzzOutcome RunFuzzInput(const std::function<void()>& Body);
+
+// Prints the reason and aborts.
+[[noreturn]] void FuzzFailure(const std::string& Why);

@@ -1,0 +1,25 @@
+// The palette file: the input is "defpal.tcr" as LoadPalette reads it at start-up.
+#include <cstddef>
+#include <cstdint>
+
+#include "devices/palette.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/surface.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  MakeFuzzScratch();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  WriteFuzzFile("defpal.tcr", Data, Size);
+  RunFuzzInput([] {
+    OpenGraphics();
+    LoadPalette();
+  });
+  // Whatever the file held, every register holds a 6-bit component.
+  for (const auto& Entry : SurfacePalette)
+    for (uint8_t Component : Entry)
+      if (Component > 63) FuzzFailure("a palette component above 63");
+  return 0;
+}
