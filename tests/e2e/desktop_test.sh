@@ -5,10 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 
-start_xvfb
-start_tarn
-wait_for_window 20
-[ "$(window_size)" = "1280 960" ] || fail "window is $(window_size), want 1280 960"
+start_desktop
 move() { xdotool mousemove "$(sx "$1")" "$(sy "$2")" || fail "cannot move the pointer"; sleep 0.05; }
 
 # Colours as the shipped palette shows them.

@@ -126,6 +126,15 @@ wait_for_window() {
   TARN_WINDOW=$(xdotool search --onlyvisible --name '^Tarn$' | head -n 1)
 }
 
+# start_desktop: an X server, the desktop on it, and its window found; on a
+# 1280 x 1024 screen the window is 640 x 480 times 2.
+start_desktop() {
+  start_xvfb
+  start_tarn
+  wait_for_window 20
+  [ "$(window_size)" = "1280 960" ] || fail "window is $(window_size), want 1280 960"
+}
+
 # window_size: "WIDTH HEIGHT" of the desktop's window.
 window_size() {
   local WIDTH HEIGHT X Y SCREEN WINDOW

@@ -5,10 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 
-start_xvfb
-start_tarn
-wait_for_window 20
-[ "$(window_size)" = "1280 960" ] || fail "window is $(window_size), want 1280 960"
+start_desktop
 
 # shot_after_move X Y: moves the host pointer onto raster pixel (X, Y) and takes
 # a screenshot once the arrow's tip shows there (or after 5 s, to fail on).

@@ -5,13 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 
-start_xvfb
-start_tarn
-wait_for_window 20
-
 # 640 x 480 times the largest whole factor that fits 1280 x 1024: twice.
-size=$(window_size)
-[ "$size" = "1280 960" ] || fail "window is $size, want 1280 960"
+start_desktop
 
 # Extended keys begin with code 0 and must never pass for Esc.
 press Up F1 F12 Delete Next KP_Home

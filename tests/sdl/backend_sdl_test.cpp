@@ -3,42 +3,18 @@
 // what is presented when.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/backend_sdl.h"
 #include "platform/console.h"
 #include "platform/console_font.h"
-#include "platform/mouse_driver.h"
-#include "platform/surface.h"
+#include "sdl/sdl_fixture.h"
 
 namespace {
 
-class SdlBackend : public ::testing::Test {
+class SdlBackend : public SdlFixture {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // The software renderer follows the window's size on this driver; GL does not.
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    ASSERT_TRUE(BackendOpenDisplay()) << SDL_GetError();
-  }
-  static void TearDownTestSuite() { BackendCloseDisplay(); }
-
-  void SetUp() override {
-    ASSERT_NE(SdlWindow(), nullptr);
-    SDL_SetWindowFullscreen(SdlWindow(), 0);
-    SDL_SetWindowSize(SdlWindow(), 640, 480);
-    std::memset(SurfaceRaster, 0, sizeof SurfaceRaster);
-    std::memcpy(SurfacePalette, DefaultPalette, sizeof SurfacePalette);
-    ResetMouseDriver();
-    ConsoleOverlay.clear();
-    BackendPollEvents();
-    DiscardKeys();
-  }
-
   // Every key the events put into the key buffer.
   static std::vector<std::string> KeysFrom(const std::vector<SDL_Event>& Events) {
     for (SDL_Event E : Events) SDL_PushEvent(&E);
@@ -195,7 +171,6 @@ TEST(SdlLetterbox, KeepsTheShapeAndCentres) {
   }
 }
 
-constexpr uint32_t Argb(int R, int G, int B) { return 0xFF000000u | uint32_t(R) << 16 | uint32_t(G) << 8 | uint32_t(B); }
 
 TEST_F(SdlBackend, PresentsTheRasterThroughThePaletteOnlyWhenSomethingChanged) {
   BackendPump();

@@ -2,42 +2,19 @@
 // and the window must still show every pixel as the raster holds it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-
-#include "platform/backend.h"
-#include "platform/backend_sdl.h"
-#include "platform/console.h"
-#include "platform/mouse_driver.h"
-#include "platform/surface.h"
+#include "sdl/sdl_fixture.h"
 
 namespace {
 
-class PresentRows : public ::testing::Test {
+class PresentRows : public SdlFixture {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    ASSERT_TRUE(BackendOpenDisplay()) << SDL_GetError();
-  }
-  static void TearDownTestSuite() { BackendCloseDisplay(); }
-
   void SetUp() override {
-    ASSERT_NE(SdlWindow(), nullptr);
-    SDL_SetWindowFullscreen(SdlWindow(), 0);
-    SDL_SetWindowSize(SdlWindow(), 640, 480);
-    std::memcpy(SurfacePalette, DefaultPalette, sizeof SurfacePalette);
-    ResetMouseDriver();
-    ConsoleOverlay.clear();
-    BackendPollEvents();
+    SdlFixture::SetUp();
     FillBox(0, 0, 639, 479, 2);
     BackendPump();
   }
 };
 
-constexpr uint32_t Argb(int R, int G, int B) {
-  return 0xFF000000u | uint32_t(R) << 16 | uint32_t(G) << 8 | uint32_t(B);
-}
 constexpr uint32_t Green = Argb(0, 0xAA, 0), Red = Argb(0xAA, 0, 0), Blue = Argb(0, 0, 0xAA);
 
 uint32_t WindowPixel(int X, int Y) {

@@ -1,0 +1,41 @@
+// The real SDL backend on SDL's offscreen video driver: one window for a whole
+// suite, put back to a plain 640 x 480 picture before every test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/backend_sdl.h"
+#include "platform/console.h"
+#include "platform/mouse_driver.h"
+#include "platform/surface.h"
+
+class SdlFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The software renderer follows the window's size on this driver; GL does not.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    ASSERT_TRUE(BackendOpenDisplay()) << SDL_GetError();
+  }
+  static void TearDownTestSuite() { BackendCloseDisplay(); }
+
+  void SetUp() override {
+    ASSERT_NE(SdlWindow(), nullptr);
+    SDL_SetWindowFullscreen(SdlWindow(), 0);
+    SDL_SetWindowSize(SdlWindow(), 640, 480);
+    std::memset(SurfaceRaster, 0, sizeof SurfaceRaster);
+    std::memcpy(SurfacePalette, DefaultPalette, sizeof SurfacePalette);
+    ResetMouseDriver();
+    ConsoleOverlay.clear();
+    BackendPollEvents();
+    DiscardKeys();
+  }
+};
+
+constexpr uint32_t Argb(int R, int G, int B) {
+  return 0xFF000000u | uint32_t(R) << 16 | uint32_t(G) << 8 | uint32_t(B);
+}
