@@ -558,11 +558,13 @@ void BackendCloseDisplay() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// Each look at the X connection costs a handful of system calls, so an idle pass
+// looks once, in its wait (which returns at once when events are waiting).
 void BackendPump() {
   if (!Window) return;
-  HandleWaitingEvents();
   TrackPointer();
   if (PictureChanged()) {
+    HandleWaitingEvents();
     HandleEventsUntil(LastPresent + FrameTime, false);
     TrackPointer();
     Present();

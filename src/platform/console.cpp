@@ -17,8 +17,9 @@ void ConsoleWrite(std::string_view Bytes) {
 
 void PrintLine(const std::string& Text) { ConsoleWrite(Text + "\r\n"); }
 
+// The host's key events reach the buffer in the pump at the start of every pass
+// (the mouse status call), so taking a key needs no look at the host of its own.
 std::string PollKey() {
-  BackendPollEvents();
   if (KeyBuffer.empty()) return "";
   std::string Key = KeyBuffer.front();
   KeyBuffer.pop_front();
