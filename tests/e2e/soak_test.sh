@@ -41,8 +41,7 @@ save() {
 # Rewrites both files until stopped, never in red: red is kept for the last text.
 rewriter() {
   local n=0 fonts=(mssans fixed sansbold) colours=(1 9 0 13)
-  trap 'exit 0' TERM
-  while :; do
+  while [ ! -e "$E2E_TMP/stop-rewriter" ]; do
     save info.twc "Pass $n of info.twc\$b bold\$b" "${colours[$((n % 4))]}" "${fonts[$((n % 3))]}"
     save app2.twc "app2 $n \$u$((n * 7919))\$u" "${colours[$(((n + 1) % 4))]}" "${fonts[$(((n + 2) % 3))]}"
     n=$((n + 1))
@@ -68,9 +67,8 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' /proc/"$TARN_PID"/status; }
 # Samples the descriptors and the memory every 0.1 s into "$E2E_TMP/samples" as
 # "SECONDS_SINCE_START OTHERS DATA RSS_KB" until the desktop ends or it is stopped.
 sampler() {
-  trap 'exit 0' TERM
   local start=$1 now
-  while tarn_running; do
+  while tarn_running && [ ! -e "$E2E_TMP/stop-sampler" ]; do
     now=$(date +%s.%N)
     echo "$(awk -v a="$now" -v b="$start" 'BEGIN { printf "%.2f", a - b }') $(fd_counts) $(rss_kb)"
     sleep 0.1
@@ -92,9 +90,16 @@ sampler "$start_time" &
 SAMPLER_PID=$!
 rewriter &
 REWRITER_PID=$!
+# stop_job NAME PID: asks a helper loop to stop at its next round (a signal trap in
+# a background loop is not reliable in bash), and ends it if it has not in 5 s.
+stop_job() {
+  touch "$E2E_TMP/stop-$1"
+  wait_until 5 eval "! kill -0 $2" || kill -9 "$2" 2>/dev/null
+  wait "$2" 2>/dev/null
+}
 stop_helpers() {
-  kill "$SAMPLER_PID" "$REWRITER_PID" 2>/dev/null
-  wait "$SAMPLER_PID" "$REWRITER_PID" 2>/dev/null
+  stop_job sampler "$SAMPLER_PID"
+  stop_job rewriter "$REWRITER_PID"
 }
 trap 'stop_helpers; e2e_cleanup' EXIT
 
@@ -136,8 +141,7 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
   drags=$((drags + 2))
 done
 
-kill "$REWRITER_PID"
-wait "$REWRITER_PID" 2>/dev/null
+stop_job rewriter "$REWRITER_PID"
 rewrites=$(grep -o 'Pass [0-9]*' "$E2E_TMP/info.twc.last" | cut -d' ' -f2)
 save info.twc 'Last of info.twc $c12XXXXXXXX' 0 mssans
 save app2.twc 'Last of app2.twc $c12XXXXXXXX' 0 mssans
@@ -164,8 +168,7 @@ sleep 0.2
 xdotool mouseup 1
 red_in "$W1X" "$W1Y" || fail "window 1 does not show the last text of info.twc"
 tarn_running || fail "tarn ended: $(cat "$TARN_OUT")"
-kill "$SAMPLER_PID"
-wait "$SAMPLER_PID" 2>/dev/null
+stop_job sampler "$SAMPLER_PID"
 
 press Escape
 wait_tarn_exit 20
