@@ -237,16 +237,6 @@ TEST_F(SdlBackend, DrawsTheConsoleTextAndThePointerOverThePictureNotIntoTheRaste
   EXPECT_EQ(SdlFrame[202][101], Green);
 }
 
-// The colour the renderer put at a window pixel.
-uint32_t WindowPixel(int X, int Y) {
-  uint32_t Pixel = 0;
-  SDL_Rect One{X, Y, 1, 1};
-  EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(SdlWindow()), &One, SDL_PIXELFORMAT_ARGB8888,
-                                 &Pixel, 4), 0)
-      << SDL_GetError();
-  return Pixel | 0xFF000000u;
-}
-
 TEST_F(SdlBackend, ThePictureFillsItsBoxByNearestNeighbour) {
   const uint32_t Blue = Argb(0, 0, 0xAA), Red = Argb(0xAA, 0, 0), Black = Argb(0, 0, 0);
   FillBox(0, 0, 319, 479, 1);

@@ -17,15 +17,6 @@ class PresentRows : public SdlFixture {
 
 constexpr uint32_t Green = Argb(0, 0xAA, 0), Red = Argb(0xAA, 0, 0), Blue = Argb(0, 0, 0xAA);
 
-uint32_t WindowPixel(int X, int Y) {
-  uint32_t Pixel = 0;
-  SDL_Rect One{X, Y, 1, 1};
-  EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(SdlWindow()), &One, SDL_PIXELFORMAT_ARGB8888,
-                                 &Pixel, 4), 0)
-      << SDL_GetError();
-  return Pixel | 0xFF000000u;
-}
-
 TEST_F(PresentRows, ChangedRowsReachTheFrameAndTheWindowTheRestStays) {
   FillBox(0, 100, 639, 101, 4);
   PutPixel(5, 300, 1);

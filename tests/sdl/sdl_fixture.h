@@ -39,3 +39,13 @@ class SdlFixture : public ::testing::Test {
 constexpr uint32_t Argb(int R, int G, int B) {
   return 0xFF000000u | uint32_t(R) << 16 | uint32_t(G) << 8 | uint32_t(B);
 }
+
+// The colour the renderer put at a window pixel.
+inline uint32_t WindowPixel(int X, int Y) {
+  uint32_t Pixel = 0;
+  SDL_Rect One{X, Y, 1, 1};
+  EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(SdlWindow()), &One, SDL_PIXELFORMAT_ARGB8888,
+                                 &Pixel, 4), 0)
+      << SDL_GetError();
+  return Pixel | 0xFF000000u;
+}
