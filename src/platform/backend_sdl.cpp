@@ -136,12 +136,15 @@ bool PointerChanged() {
   return ShownPointer && (ShownPointerX != MouseDriverX || ShownPointerY != MouseDriverY);
 }
 
+// Something that covers the whole picture changed: the window's contents or the
+// texture, the palette, or the console text.
+bool WholePictureChanged() {
+  return PresentDue || WholeFrameDue || ShownOverlay != ConsoleOverlay ||
+         std::memcmp(ShownPalette, SurfacePalette, sizeof ShownPalette) != 0;
+}
+
 bool PictureChanged() {
-  if (PresentDue || WholeFrameDue) return true;
-  if (!ChangedRows().Empty()) return true;
-  if (std::memcmp(ShownPalette, SurfacePalette, sizeof ShownPalette) != 0) return true;
-  if (PointerChanged()) return true;
-  return ShownOverlay != ConsoleOverlay;
+  return WholePictureChanged() || !ChangedRows().Empty() || PointerChanged();
 }
 
 // The whole number of times the picture's box is the raster, when the renderer is
@@ -213,8 +216,7 @@ void Present() {
   // Only the rows that changed are converted and uploaded, unless something that
   // covers the whole picture changed (the palette, the overlay, a new texture).
   RowBand Band = ChangedRows();
-  if (WholeFrameDue || PresentDue || !ConsoleOverlay.empty() || ShownOverlay != ConsoleOverlay ||
-      std::memcmp(ShownPalette, SurfacePalette, sizeof ShownPalette) != 0) {
+  if (WholePictureChanged() || !ConsoleOverlay.empty()) {
     Band = RowBand{0, RasterHeight - 1};
   } else if (PointerChanged()) {
     if (ShownPointer) Band.Add(ShownPointerY, ShownPointerY + PointerHeight - 1);

@@ -45,18 +45,11 @@ std::array<OpenFile, LastFileNumber + 1> FileTable;  // [0] unused
 
 bool ValidNumber(int16_t FileNumber) { return FileNumber >= 1 && FileNumber <= LastFileNumber; }
 
-// "\" is the directory separator; a drive letter stands for the working
-// directory's drive, so it is dropped. Nothing else changes.
-std::string HostName(const std::string& Name) {
-  std::string Host = Name;
-  if (Host.size() >= 2 && Host[1] == ':' &&
-      ((Host[0] >= 'A' && Host[0] <= 'Z') || (Host[0] >= 'a' && Host[0] <= 'z')))
-    Host.erase(0, 2);
-  for (char& C : Host)
-    if (C == '\\') C = '/';
-  return Host.empty() ? "." : Host;
+// A drive letter and its colon at the start of a name, as in "C:info.twc".
+bool HasDriveLetter(const std::string& Name) {
+  return Name.size() >= 2 && Name[1] == ':' &&
+         ((Name[0] >= 'A' && Name[0] <= 'Z') || (Name[0] >= 'a' && Name[0] <= 'z'));
 }
-
 
 // True when the directory that would hold Host is missing (or is no directory).
 bool ParentMissing(const std::string& Host) {
@@ -177,12 +170,19 @@ bool LoadWindow(OpenFile& File, int64_t Offset, SrcLoc Where) {
 
 }  // namespace
 
+// "\" is the directory separator; a drive letter stands for the working
+// directory's drive, so it is dropped. Nothing else changes.
+std::string HostPath(const std::string& Name) {
+  std::string Host = HasDriveLetter(Name) ? Name.substr(2) : Name;
+  for (char& C : Host)
+    if (C == '\\') C = '/';
+  return Host.empty() ? "." : Host;
+}
+
 bool FileNameIsValid(const std::string& Name) {
   static constexpr std::string_view Refused = "*?\"+,:;<=>[]|";
-  for (size_t I = 0; I < Name.size(); ++I) {
-    unsigned char C = Name[I];
-    if (I == 1 && C == ':' && ((Name[0] >= 'A' && Name[0] <= 'Z') || (Name[0] >= 'a' && Name[0] <= 'z')))
-      continue;
+  for (size_t I = HasDriveLetter(Name) ? 2 : 0; I < Name.size(); ++I) {
+    const unsigned char C = Name[I];
     if (C < 32 || Refused.find(char(C)) != std::string_view::npos) return false;
   }
   return true;
@@ -196,7 +196,7 @@ int16_t FreeFileNumber() {
 
 void OpenInput(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
   CheckOpening(Name, FileNumber, Where);
-  std::string Host = HostName(Name);
+  std::string Host = HostPath(Name);
   ++FileHostCalls;
   int Fd = open(Host.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) FatalStop(HostError(errno, Host, ErrFileNotFound), Where);
@@ -239,7 +239,7 @@ void EnterBytes(int Fd, int16_t FileNumber, SrcLoc Where) {
 
 void OpenBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
   CheckOpening(Name, FileNumber, Where);
-  std::string Host = HostName(Name);
+  std::string Host = HostPath(Name);
   int FirstErr;
   const int Fd = OpenHostBytes(Host, O_CREAT, FirstErr);
   if (Fd < 0) FatalStop(HostError(FirstErr, Host, ErrPathNotFound), Where);
@@ -251,7 +251,7 @@ bool OpenExistingBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where
       FileTable[FileNumber].InUse)
     return false;
   int FirstErr;
-  const int Fd = OpenHostBytes(HostName(Name), 0, FirstErr);
+  const int Fd = OpenHostBytes(HostPath(Name), 0, FirstErr);
   if (Fd < 0) return false;
   EnterBytes(Fd, FileNumber, Where);
   return true;
@@ -334,7 +334,7 @@ int32_t FileLength(int16_t FileNumber, SrcLoc Where) {
 void DeleteFile(const std::string& Name, SrcLoc Where) {
   if (Name.empty()) FatalStop(ErrBadFileNameOrNumber, Where);
   if (!FileNameIsValid(Name)) FatalStop(ErrBadFileName, Where);
-  std::string Host = HostName(Name);
+  std::string Host = HostPath(Name);
   struct stat St;
   ++FileHostCalls;
   if (stat(Host.c_str(), &St) != 0) FatalStop(HostError(errno, Host, ErrFileNotFound), Where);
@@ -351,10 +351,8 @@ bool FileExists(const std::string& Name) {
   if (Name.empty()) return false;
   struct stat St;
   ++FileHostCalls;
-  return stat(HostName(Name).c_str(), &St) == 0;
+  return stat(HostPath(Name).c_str(), &St) == 0;
 }
-
-std::string HostPath(const std::string& Name) { return HostName(Name); }
 
 bool FileIsOpen(int16_t FileNumber) {
   return ValidNumber(FileNumber) && FileTable[FileNumber].InUse;
