@@ -1,0 +1,3 @@
+#include "platform/display_request.h"
+
+DisplayRequest RequestedDisplay;
