@@ -41,8 +41,7 @@ const char* const UsageText =
     "  FILE:LINE:COLUMN: error: \"MESSAGE\" ...   the desktop stops there with MESSAGE\n"
     "  FILE: byte N: error: ...                  the same, at a byte of a font file\n"
     "  FILE:LINE:COLUMN: warning: ...            legal, but likely a mistake\n"
-    "Nothing in DIR is changed (the desktop itself deletes zero-length font files;\n"
-    "tarn-check only reports them).\n"
+    "Nothing in DIR is changed.\n"
     "\n"
     "  --quiet   print only the problems, errors and warnings; nothing at all when\n"
     "            there are none\n"
@@ -110,6 +109,7 @@ std::string StopMessage() {
 std::optional<std::string> Attempt(const std::function<void()>& Body) {
   CloseAllFiles();
   HeadlessReset();
+  FailureGrace = 0;  // each file is read once, not in the middle of a save
   try {
     Body();
   } catch (const HeadlessStop&) {
@@ -427,12 +427,12 @@ void CheckFont(const FontCheck& F) {
   const std::string NamePlace = First.NamePlace.empty() ? Host : First.NamePlace;
   Say(Shown + Host + ": font \"" + Escaped(F.Name) + "\" (" + Escaped(Path) + "), for " + Users(F));
 
-  // Opening deletes a zero-length font: that one is only reported.
+  // A zero-length font is legal and draws nothing; most likely it is a save that
+  // went wrong.
   std::error_code Err;
   if (FontNameStaysInFonts(F.Name) && FileNameIsValid(Path) && fs::is_regular_file(Host, Err) &&
       fs::file_size(Host, Err) == 0) {
-    Warning(Host, "zero length: the desktop deletes this file when it first opens it, and " +
-                      Users(F) + " draws nothing");
+    Warning(Host, "zero length: " + Users(F) + " draws nothing until it holds a font");
     return;
   }
   // The users that draw, the first the desktop draws first.

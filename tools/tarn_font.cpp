@@ -306,7 +306,7 @@ std::string FatalMessage() {
 std::string ReadFontBytes(const std::string& Path) {
   if (!fs::is_regular_file(Path)) Fail(Path + ": no such font file");
   std::string Bytes = ReadWholeFile(Path);
-  if (Bytes.empty()) Fail(Path + ": empty (Tarn deletes a zero-length font)");
+  if (Bytes.empty()) Fail(Path + ": empty (a zero-length font draws nothing)");
   return Bytes;
 }
 

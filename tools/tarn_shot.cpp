@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/surface.h"
 #include "png_io.h"
@@ -45,8 +46,9 @@ const char* const UsageText =
     "\n"
     "When the desktop stops (Esc, a fatal report) the picture is the display as it\n"
     "stood, the console text drawn over it; the console output goes to standard error\n"
-    "and the rest of the script is not run. The desktop behaves as it always does: a\n"
-    "zero-length font file in DIR/fonts is deleted when it is opened.\n"
+    "and the rest of the script is not run. Each file is read as it stands: a broken\n"
+    "content file stops the desktop at once, without the half second the desktop\n"
+    "gives a file that may be in the middle of being saved. Nothing in DIR is changed.\n"
     "OUT.png, the script and shot files are taken from the working directory.\n"
     "Exit code: 0 when the pictures are written, 1 when one cannot be, 2 for a usage\n"
     "error (a bad script line included).\n";
@@ -169,6 +171,7 @@ int Run(const std::string& Dir, const std::vector<Step>& Steps, bool Scripted,
   if (Err) throw UsageError{Dir + ": cannot enter the directory (" + Err.message() + ")"};
 
   HeadlessReset();
+  FailureGrace = 0;  // each file is read once, not in the middle of a save
   bool Written = true;
   int StoppedAt = -1;  // the script line of the step in which the desktop stopped
   int Current = 0;

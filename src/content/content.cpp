@@ -15,7 +15,7 @@ static int16_t Sum16(int32_t A, int32_t B, int32_t C,
   return int16_t(S);
 }
 
-void ShowContent(const std::string& File, int16_t Window) {
+static void ReadAndShow(const std::string& File, int16_t Window) {
   const int16_t N = FreeFileNumber();
   OpenInput(File, N);
   const std::string Kind = InputString(N);
@@ -33,4 +33,10 @@ void ShowContent(const std::string& File, int16_t Window) {
     }
   }
   CloseAllFiles();
+}
+
+// A person edits these files while the desktop runs: one caught in the middle of a
+// save draws nothing this pass and is read again on the next.
+void ShowContent(const std::string& File, int16_t Window) {
+  ReadWhileSaving(File, [&] { ReadAndShow(File, Window); });
 }

@@ -32,4 +32,8 @@ void BackendReadPointer(int32_t& X, int32_t& Y, uint16_t& Buttons);
 // Moves the host pointer to a raster pixel.
 void BackendMovePointer(int32_t X, int32_t Y);
 
+// Milliseconds on a clock that only goes forward (the headless one moves when a
+// test moves it).
+int64_t BackendMilliseconds();
+
 [[noreturn]] void BackendExit(int Code);

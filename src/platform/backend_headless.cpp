@@ -14,6 +14,7 @@ std::string HeadlessConsoleText;
 int HeadlessPumps;
 int HeadlessKeyWaits;
 std::string HeadlessOverlayAtClose;
+int64_t HeadlessClock;
 
 void HeadlessReset() {
   HeadlessDisplayFails = false;
@@ -25,6 +26,7 @@ void HeadlessReset() {
   HeadlessPumps = 0;
   HeadlessKeyWaits = 0;
   HeadlessOverlayAtClose.clear();
+  HeadlessClock = 0;
   DiscardKeys();
 }
 
@@ -48,4 +50,5 @@ void BackendMovePointer(int32_t X, int32_t Y) {
   HeadlessPointerX = X;
   HeadlessPointerY = Y;
 }
+int64_t BackendMilliseconds() { return HeadlessClock; }
 void BackendExit(int Code) { throw HeadlessStop{Code}; }

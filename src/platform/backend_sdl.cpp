@@ -644,6 +644,11 @@ void BackendMovePointer(int32_t X, int32_t Y) {
   SDL_WarpMouseInWindow(Window, WindowX, WindowY);
 }
 
+int64_t BackendMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+
 void BackendExit(int Code) {
   SDL_Quit();
   std::exit(Code);

@@ -55,6 +55,8 @@ static std::string Hex4(uint16_t V) {
 }
 
 void FatalStop(int16_t ErrorNumber, std::source_location Where) {
+  // A file that may be in the middle of being saved gets another try first.
+  HoldStopWhileSaving(ErrorNumber, Where);
   uint16_t Segment, Offset;
   CodeLocation(Where, Segment, Offset);
   ConsoleWrite("\r\n" + ErrorText(ErrorNumber) + " in " + "module " + ModuleName +

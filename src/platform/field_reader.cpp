@@ -12,7 +12,11 @@ constexpr uint8_t CtrlZ = 26;
 // The next byte, or EndOfText once Ctrl-Z or the last byte has been passed.
 int NextByte(TextInput& In) {
   if (In.AtEnd) return EndOfText;
-  if (In.Next >= In.Bytes.size() || In.Bytes[In.Next] == CtrlZ) {
+  if (In.Next >= In.Bytes.size() && !(In.Refill && In.Refill(In))) {
+    In.AtEnd = true;
+    return EndOfText;
+  }
+  if (In.Bytes[In.Next] == CtrlZ) {
     In.AtEnd = true;
     return EndOfText;
   }
@@ -45,9 +49,7 @@ bool Append(std::string& Raw, int C) {
   return true;
 }
 
-}  // namespace
-
-int16_t ScanField(TextInput& In, FieldKind Kind, std::string& Raw, bool& Quoted) {
+int16_t ScanFieldBytes(TextInput& In, FieldKind Kind, std::string& Raw, bool& Quoted) {
   Raw.clear();
   Quoted = false;
   int C;
@@ -94,6 +96,14 @@ int16_t ScanField(TextInput& In, FieldKind Kind, std::string& Raw, bool& Quoted)
     AfterLf = false;
     if (!Append(Raw, C)) return ErrOutOfStringSpace;
   }
+}
+
+}  // namespace
+
+// A host read that failed ends the text where it failed; the field fails with it.
+int16_t ScanField(TextInput& In, FieldKind Kind, std::string& Raw, bool& Quoted) {
+  const int16_t Err = ScanFieldBytes(In, Kind, Raw, Quoted);
+  return In.Error ? In.Error : Err;
 }
 
 std::string StringFieldValue(std::string_view Raw, bool Quoted) {

@@ -8,16 +8,36 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <new>
+#include <functional>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/fatal.h"
 #include "platform/field_reader.h"
 
 uint64_t FileHostCalls = 0;
 int64_t LastFieldStart = 0;
+int32_t FailureGrace = 500;
 
 namespace {
+
+// ---- Files being saved ----
+
+// A stop raised inside ReadWhileSaving, on its way back to it.
+struct HeldStop {
+  int16_t ErrorNumber;
+  SrcLoc Where;
+};
+// How many ReadWhileSaving calls are under way; 0 lets every stop through.
+int HoldDepth = 0;
+// Each file that is failing now, with the time its failures began.
+std::vector<std::pair<std::string, int64_t>> Failing;
+
+// A stop that no second try can avert.
+[[noreturn]] void StopAtOnce(int16_t Err, SrcLoc Where) {
+  HoldDepth = 0;
+  FatalStop(Err, Where);
+}
 
 enum class FileMode : uint8_t { Input, Bytes };
 
@@ -25,10 +45,8 @@ struct OpenFile {
   bool InUse = false;
   FileMode Mode = FileMode::Input;
   int Fd = -1;
-  dev_t Device = 0;  // identity, so that DeleteFile knows an open file by any name
-  ino_t Inode = 0;
   int64_t Length = 0;
-  TextInput Text;  // input: the whole file, read at opening
+  TextInput Text;  // input: a window of the file, read as the fields need it
   // Byte access: a window of the file around the last read, and the 1-based position.
   std::vector<uint8_t> Window;
   int64_t WindowStart = 0;  // 0-based offset of Window[0]
@@ -40,6 +58,9 @@ constexpr int16_t LastFileNumber = 255;
 // The byte window: big enough to hold a whole font file, so its many small reads
 // cost one host read.
 constexpr int64_t WindowSize = 64 * 1024;
+// The text window: a content file or the palette in one read, and memory bounded
+// whatever a file's size.
+constexpr size_t TextWindowSize = 16 * 1024;
 
 std::array<OpenFile, LastFileNumber + 1> FileTable;  // [0] unused
 
@@ -98,18 +119,29 @@ void CheckOpening(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
   FatalStop(Err, Where);
 }
 
-// Opened, not yet entered: refuses directories and records the file's identity.
+// Opened, not yet entered: refuses anything but a plain file and records the file's
+// identity. A directory, a pipe, a device or a socket is no data file, and one that
+// is there now will be there on the next try too, so it stops at once.
 OpenFile Describe(int Fd, FileMode Mode, struct stat& St, SrcLoc Where) {
   ++FileHostCalls;
   if (fstat(Fd, &St) != 0) StopClosing(Fd, ErrDeviceIO, Where);
-  if (S_ISDIR(St.st_mode)) StopClosing(Fd, ErrPathFileAccess, Where);
+  if (!S_ISREG(St.st_mode)) {
+    ++FileHostCalls;
+    close(Fd);
+    StopAtOnce(ErrPathFileAccess, Where);
+  }
   OpenFile File;
   File.InUse = true;
   File.Mode = Mode;
   File.Fd = Fd;
-  File.Device = St.st_dev;
-  File.Inode = St.st_ino;
   return File;
+}
+
+// Every data file opens read only and without waiting: a named pipe with no writer
+// would otherwise hold the desktop in open() for ever. What it is, is looked at next.
+int OpenHost(const std::string& Host) {
+  ++FileHostCalls;
+  return open(Host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
 ssize_t HostRead(int Fd, uint8_t* Into, size_t Count) {
@@ -121,28 +153,27 @@ ssize_t HostRead(int Fd, uint8_t* Into, size_t Count) {
   return Got;
 }
 
-// The whole file: one read for a regular file of known size, chunks for anything else.
-bool ReadWhole(int Fd, const struct stat& St, std::vector<uint8_t>& Bytes) {
-  if (S_ISREG(St.st_mode)) {
-    Bytes.resize(size_t(St.st_size));
-    size_t Have = 0;
-    while (Have < Bytes.size()) {
-      ssize_t Got = HostRead(Fd, Bytes.data() + Have, Bytes.size() - Have);
-      if (Got < 0) return false;
-      if (Got == 0) break;  // shrank since fstat
-      Have += size_t(Got);
-    }
-    Bytes.resize(Have);
-    return true;
+// The next window of an input file, the last byte delivered kept in front so that
+// the reader can give it back. A read that brings less than it asked for has met
+// the end of the file (a plain file gives short reads only there), so a small file
+// costs one read and no second look.
+bool RefillText(TextInput& In) {
+  if (In.Source < 0) return false;
+  const size_t Keep = In.Bytes.empty() ? 0 : 1;
+  In.WindowStart += int64_t(In.Bytes.size() - Keep);
+  if (Keep) In.Bytes[0] = In.Bytes.back();
+  In.Bytes.resize(Keep + TextWindowSize);
+  const ssize_t Got = HostRead(In.Source, In.Bytes.data() + Keep, TextWindowSize);
+  if (Got < 0) {
+    In.Error = ErrDeviceIO;
+    In.Bytes.resize(Keep);
+    In.Source = -1;
+    return false;
   }
-  for (;;) {
-    size_t Have = Bytes.size();
-    Bytes.resize(Have + 16384);
-    ssize_t Got = HostRead(Fd, Bytes.data() + Have, 16384);
-    if (Got < 0) return false;
-    Bytes.resize(Have + size_t(Got));
-    if (Got == 0) return true;
-  }
+  In.Bytes.resize(Keep + size_t(Got));
+  In.Next = Keep;
+  if (size_t(Got) < TextWindowSize) In.Source = -1;
+  return Got > 0;
 }
 
 OpenFile& OpenEntry(int16_t FileNumber, SrcLoc Where) {
@@ -169,6 +200,44 @@ bool LoadWindow(OpenFile& File, int64_t Offset, SrcLoc Where) {
 }
 
 }  // namespace
+
+void HoldStopWhileSaving(int16_t ErrorNumber, SrcLoc Where) {
+  if (HoldDepth > 0) throw HeldStop{ErrorNumber, Where};
+}
+
+bool ReadWhileSaving(const std::string& Name, const std::function<void()>& Read) {
+  // Put back however Read ends, the end of the program included.
+  struct Depth {
+    int Saved = HoldDepth;
+    Depth() { ++HoldDepth; }
+    ~Depth() { HoldDepth = Saved; }
+  };
+  auto Find = [&] {
+    return std::find_if(Failing.begin(), Failing.end(),
+                        [&](const auto& F) { return F.first == Name; });
+  };
+  try {
+    Depth Held;
+    Read();
+  } catch (const HeldStop& Stop) {
+    CloseAllFiles();
+    const int64_t Now = BackendMilliseconds();
+    auto Entry = Find();
+    if (Entry == Failing.end()) Entry = Failing.insert(Failing.end(), {Name, Now});
+    if (Now - Entry->second < FailureGrace) return false;
+    Failing.erase(Entry);
+    StopAtOnce(Stop.ErrorNumber, Stop.Where);
+  }
+  if (auto Entry = Find(); Entry != Failing.end()) Failing.erase(Entry);
+  return true;
+}
+
+bool FailureHeld() { return !Failing.empty(); }
+
+void ForgetFailures() {
+  Failing.clear();
+  HoldDepth = 0;
+}
 
 // "\" is the directory separator; a drive letter stands for the working
 // directory's drive, so it is dropped. Nothing else changes.
@@ -197,62 +266,42 @@ int16_t FreeFileNumber() {
 void OpenInput(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
   CheckOpening(Name, FileNumber, Where);
   std::string Host = HostPath(Name);
-  ++FileHostCalls;
-  int Fd = open(Host.c_str(), O_RDONLY | O_CLOEXEC);
+  const int Fd = OpenHost(Host);
   if (Fd < 0) FatalStop(HostError(errno, Host, ErrFileNotFound), Where);
   struct stat St;
   OpenFile File = Describe(Fd, FileMode::Input, St, Where);
-  try {
-    if (!ReadWhole(Fd, St, File.Text.Bytes)) StopClosing(Fd, ErrDeviceIO, Where);
-  } catch (const std::bad_alloc&) {
-    StopClosing(Fd, ErrOutOfMemory, Where);
-  }
-  File.Length = int64_t(File.Text.Bytes.size());
+  File.Length = int64_t(St.st_size);
+  File.Text.Source = Fd;
+  File.Text.Refill = RefillText;
   FileTable[FileNumber] = std::move(File);
 }
 
 namespace {
 
-// Opens Host for byte access; refused access is tried again with less: write only,
-// then read only. Gives the descriptor, or -1 with the first refusal's errno.
-int OpenHostBytes(const std::string& Host, int Create, int& FirstErr) {
-  FirstErr = 0;
-  int Fd = -1;
-  for (int Access : {O_RDWR, O_WRONLY, O_RDONLY}) {
-    ++FileHostCalls;
-    Fd = open(Host.c_str(), Access | Create | O_CLOEXEC, 0666);
-    if (Fd >= 0) break;
-    if (!FirstErr) FirstErr = errno;
-    if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY) break;
-  }
-  return Fd;
-}
-
 void EnterBytes(int Fd, int16_t FileNumber, SrcLoc Where) {
   struct stat St;
   OpenFile File = Describe(Fd, FileMode::Bytes, St, Where);
-  File.Length = S_ISREG(St.st_mode) ? int64_t(St.st_size) : 0;
+  File.Length = int64_t(St.st_size);
   FileTable[FileNumber] = std::move(File);
 }
 
 }  // namespace
 
+// Tarn only reads, so byte access opens for reading: a read-only file opens as
+// well as any, and nothing is ever created.
 void OpenBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
-  CheckOpening(Name, FileNumber, Where);
-  std::string Host = HostPath(Name);
-  int FirstErr;
-  const int Fd = OpenHostBytes(Host, O_CREAT, FirstErr);
-  if (Fd < 0) FatalStop(HostError(FirstErr, Host, ErrPathNotFound), Where);
-  EnterBytes(Fd, FileNumber, Where);
+  if (!OpenBytesIfThere(Name, FileNumber, Where)) FatalStop(ErrFileNotFound, Where);
 }
 
-bool OpenExistingBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
-  if (Name.empty() || !FileNameIsValid(Name) || !ValidNumber(FileNumber) ||
-      FileTable[FileNumber].InUse)
-    return false;
-  int FirstErr;
-  const int Fd = OpenHostBytes(HostPath(Name), 0, FirstErr);
-  if (Fd < 0) return false;
+bool OpenBytesIfThere(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
+  CheckOpening(Name, FileNumber, Where);
+  const std::string Host = HostPath(Name);
+  const int Fd = OpenHost(Host);
+  if (Fd < 0) {
+    const int16_t Err = HostError(errno, Host, ErrFileNotFound);
+    if (Err == ErrFileNotFound) return false;
+    FatalStop(Err, Where);
+  }
   EnterBytes(Fd, FileNumber, Where);
   return true;
 }
@@ -272,7 +321,7 @@ std::string InputString(int16_t FileNumber, SrcLoc Where) {
   if (File.Mode != FileMode::Input) FatalStop(ErrBadFileMode, Where);
   std::string Raw;
   bool Quoted;
-  LastFieldStart = int64_t(File.Text.Next);
+  LastFieldStart = TextOffset(File.Text);
   if (int16_t Err = ScanField(File.Text, FieldKind::String, Raw, Quoted)) FatalStop(Err, Where);
   return StringFieldValue(Raw, Quoted);
 }
@@ -282,7 +331,7 @@ int16_t InputInteger(int16_t FileNumber, SrcLoc Where) {
   if (File.Mode != FileMode::Input) FatalStop(ErrBadFileMode, Where);
   std::string Raw;
   bool Quoted;
-  LastFieldStart = int64_t(File.Text.Next);
+  LastFieldStart = TextOffset(File.Text);
   if (int16_t Err = ScanField(File.Text, FieldKind::Integer, Raw, Quoted)) FatalStop(Err, Where);
   int16_t Value;
   if (int16_t Err = ParseIntegerField(Raw, Value)) FatalStop(Err, Where);
@@ -329,22 +378,6 @@ void SeekByte(int16_t FileNumber, int32_t Position, SrcLoc Where) {
 int32_t FileLength(int16_t FileNumber, SrcLoc Where) {
   const OpenFile& File = OpenEntry(FileNumber, Where);
   return int32_t(std::min<int64_t>(File.Length, INT32_MAX));
-}
-
-void DeleteFile(const std::string& Name, SrcLoc Where) {
-  if (Name.empty()) FatalStop(ErrBadFileNameOrNumber, Where);
-  if (!FileNameIsValid(Name)) FatalStop(ErrBadFileName, Where);
-  std::string Host = HostPath(Name);
-  struct stat St;
-  ++FileHostCalls;
-  if (stat(Host.c_str(), &St) != 0) FatalStop(HostError(errno, Host, ErrFileNotFound), Where);
-  if (S_ISDIR(St.st_mode)) FatalStop(ErrPathFileAccess, Where);
-  for (const OpenFile& File : FileTable)
-    if (File.InUse && File.Device == St.st_dev && File.Inode == St.st_ino)
-      FatalStop(ErrFileAlreadyOpen, Where);
-  ++FileHostCalls;
-  if (unlink(Host.c_str()) != 0)
-    FatalStop(errno == ENOENT ? ErrFileNotFound : ErrPathFileAccess, Where);
 }
 
 bool FileExists(const std::string& Name) {

@@ -1,6 +1,7 @@
 // Numbered open files, the text field reader and byte access.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <source_location>
 #include <string>
@@ -10,11 +11,13 @@ using SrcLoc = std::source_location;
 // 0 when all 255 are in use, which the opening then refuses.
 int16_t FreeFileNumber();
 void OpenInput(const std::string& Name, int16_t FileNumber, SrcLoc Where = SrcLoc::current());
+// Byte access, for reading: Tarn writes no file, so none is created. A missing
+// file stops with "File not found".
 void OpenBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where = SrcLoc::current());
-// OpenBytes for a file that exists: false, with nothing opened, created or reported,
-// when the opening would fail or would have to create the file.
-bool OpenExistingBytes(const std::string& Name, int16_t FileNumber,
-                       SrcLoc Where = SrcLoc::current());
+// OpenBytes, but a file that does not exist (in a directory that does) gives false,
+// with nothing opened or reported; every other failure stops as OpenBytes does.
+bool OpenBytesIfThere(const std::string& Name, int16_t FileNumber,
+                      SrcLoc Where = SrcLoc::current());
 void CloseFile(std::initializer_list<int16_t> FileNumbers);
 void CloseAllFiles();
 std::string InputString(int16_t FileNumber, SrcLoc Where = SrcLoc::current());
@@ -25,7 +28,28 @@ void ReadBytes(int16_t FileNumber, int32_t Count, uint8_t* Destination,
                SrcLoc Where = SrcLoc::current());
 void SeekByte(int16_t FileNumber, int32_t Position, SrcLoc Where = SrcLoc::current());
 int32_t FileLength(int16_t FileNumber, SrcLoc Where = SrcLoc::current());
-void DeleteFile(const std::string& Name, SrcLoc Where = SrcLoc::current());
+
+// Every data file opens only when it is a plain file (or a link to one): a
+// directory, pipe, device or socket stops with "Path/File access error" at once.
+
+// ---- Files a person may be saving at this moment ----
+// An editor saves by writing a file again in place, in pieces, or after moving the
+// old one aside, so for a few milliseconds a read may find it missing, cut short or
+// half written. A file read again and again is read inside ReadWhileSaving: a stop
+// raised while Read runs is held back, every file is closed and the call gives
+// false, so that nothing is drawn from the file this time and a later call tries
+// it again. Only when the file of that Name has failed on every call for
+// FailureGrace milliseconds is the stop made, with the report it was raised with.
+// A file that is no plain file is not held back.
+bool ReadWhileSaving(const std::string& Name, const std::function<void()>& Read);
+// 500; the tools, which read each file once, set it to 0.
+extern int32_t FailureGrace;
+// True while a file is failing within its grace: it needs another look soon.
+bool FailureHeld();
+// Back to a fresh process: no file failing, nothing held.
+void ForgetFailures();
+// FatalStop's first step: inside ReadWhileSaving it hands the stop back there.
+void HoldStopWhileSaving(int16_t ErrorNumber, SrcLoc Where);
 
 // True when anything of that name (a file or a directory) exists; nothing is
 // created. Names map onto the host as for opening.

@@ -20,6 +20,8 @@ extern int HeadlessKeyWaits;        // BackendWaitKey calls
 // ConsoleOverlay as it stood when the display last closed (closing clears the
 // overlay itself), so that a picture of a stop can show the report over it.
 extern std::string HeadlessOverlayAtClose;
+// What BackendMilliseconds gives: still unless the caller moves it.
+extern int64_t HeadlessClock;
 
 // Back to the state of a fresh process: display closed, no input, nothing captured.
 void HeadlessReset();

@@ -31,12 +31,6 @@ bool FontNameStaysInFonts(const std::string& FontName) {
   return true;
 }
 
-// The directory part of a path as the file layer takes it, or "" for none.
-static std::string DirectoryOf(const std::string& Path) {
-  size_t Last = Path.find_last_of("\\/");
-  return Last == std::string::npos ? std::string() : Path.substr(0, Last);
-}
-
 int16_t OpenFont(const std::string& FontName, std::source_location Where) {
   if (!FontNameStaysInFonts(FontName)) FatalStop(ErrBadFileName, Where);
   return OpenFontFile(FontPath(FontName), Where);
@@ -44,21 +38,11 @@ int16_t OpenFont(const std::string& FontName, std::source_location Where) {
 
 int16_t OpenFontFile(const std::string& Path, std::source_location Where) {
   const int16_t Font = FreeFileNumber();
-  // A font that is there opens at once (every pass draws with one). Otherwise,
-  // looking first means a missing font leaves nothing behind. A missing directory
-  // goes on to the opening, which reports it; so do names the file layer refuses.
-  // (A directory's "." exists only when the directory does: a plain file of that
-  // name counts as missing.)
-  if (!OpenExistingBytes(Path, Font, Where)) {
-    const std::string Directory = DirectoryOf(Path);
-    if (!FileExists(Path) && (Directory.empty() || FileExists(Directory + "\\.")) &&
-        FileNameIsValid(Path))
-      return 0;
-    OpenBytes(Path, Font, Where);
-  }
+  // Nothing is created for a missing font, and an empty one (being saved, or
+  // simply empty) stays as it is: Tarn deletes no file.
+  if (!OpenBytesIfThere(Path, Font, Where)) return 0;
   if (FileLength(Font, Where) == 0) {
     CloseFile({Font});
-    DeleteFile(Path, Where);
     return 0;
   }
   uint8_t Header[2];

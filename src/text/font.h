@@ -26,15 +26,16 @@ std::string FontPath(const std::string& FontName);
 // 32..126 give 0..94; every other code gives the substitute glyph 127.
 int16_t GlyphIndex(uint8_t Code);
 
-// A font name comes from a content file that anyone may edit, and opening deletes
-// zero-length files at its path, so its path must stay inside "fonts": no ".."
-// component, no leading "\" or "/", no drive letter or other colon.
+// A font name comes from a content file that anyone may edit, so its path must
+// stay inside "fonts": no ".." component, no leading "\" or "/", no drive letter
+// or other colon.
 bool FontNameStaysInFonts(const std::string& FontName);
 
 // Opens the font of a name for one call of the renderer and checks its header.
-// Returns its file number, or 0 when there is no font (missing, zero-length, which
-// is deleted, or a wrong header, whose file is closed and kept). A name that would
-// leave "fonts" stops with "Bad file name"; a missing directory with "Path not found".
+// Returns its file number, or 0 when there is no font (missing, zero-length or a
+// wrong header; nothing is created or deleted). A name that would leave "fonts"
+// stops with "Bad file name", a missing directory with "Path not found", anything
+// but a plain file with "Path/File access error".
 int16_t OpenFont(const std::string& FontName,
                  std::source_location Where = std::source_location::current());
 // The same for a path as the file layer takes it, without the name rules: for

@@ -66,13 +66,11 @@ static void PenLine(int32_t X1, int32_t Y, int32_t X2, int16_t Colour, uint16_t 
            int16_t(Y), Colour, int16_t(Mask));
 }
 
-void DrawText(const std::string& Text, int16_t& X, int16_t& Y, int16_t& Colour,
-              std::string& FontName, int16_t& TextAttr) {
-  const std::string Name = FontName;
-  FontName = FontPath(Name);
+// The drawing itself, with the font of that name; nothing when there is none.
+static void DrawWithFont(const std::string& Text, int16_t X, int16_t Y, int16_t& Colour,
+                         const std::string& Name, int16_t& TextAttr) {
   const int16_t Font = OpenFont(Name);
   if (Font == 0) return;
-  const int16_t EntryAttr = TextAttr;
   const int32_t Length = int32_t(std::min<size_t>(Text.size(), INT32_MAX));
 
   const int32_t StartX =
@@ -128,5 +126,15 @@ void DrawText(const std::string& Text, int16_t& X, int16_t& Y, int16_t& Colour,
     }
   }
   CloseAllFiles();
+}
+
+void DrawText(const std::string& Text, int16_t& X, int16_t& Y, int16_t& Colour,
+              std::string& FontName, int16_t& TextAttr) {
+  const std::string Name = FontName;
+  FontName = FontPath(Name);
+  const int16_t EntryAttr = TextAttr;
+  // A font rewritten in place can be read half written; what is drawn from it is
+  // then left as it stands, and the next call reads it again.
+  ReadWhileSaving(FontName, [&] { DrawWithFont(Text, X, Y, Colour, Name, TextAttr); });
   TextAttr = EntryAttr;
 }

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "platform/files.h"
+#include "platform/headless.h"
 #include "platform/surface.h"
 #include "shell/shell.h"
 #include "support/desktop_fixture.h"
@@ -63,7 +70,7 @@ TEST_F(ContentTest, NoTextWhileDraggingThoughBothFilesAreRead) {
   ASSERT_FALSE(RunToStop([] { Pass(101, 151, true); }));
   EXPECT_EQ(SurfaceRaster[270][202], 14);  // would be colour 5 if drawn
   std::filesystem::remove(Dir.Path() / "info.twc");
-  EXPECT_TRUE(RunToStop([] { Pass(101, 151, true); }));
+  EXPECT_TRUE(RunPastGrace([] { Pass(101, 151, true); }));
   EXPECT_EQ(LastFatalMessage(), "File not found");
 }
 
@@ -83,7 +90,21 @@ TEST_F(ContentTest, AnXOfMinusOneCentres) {
   EXPECT_EQ(SurfaceRaster[170][320], 4);
 }
 
-TEST_F(ContentTest, FailuresStopOnTheFirstPass) {
+// The report as the console shows it, nothing after it: CR LF, the line, CR LF.
+::testing::AssertionResult EndsWithReport(const std::string& Message) {
+  const std::string& Out = HeadlessConsoleText;
+  const std::string Head = "\r\n" + Message + " in module TARN040  at address ";
+  const size_t At = Out.rfind(Head);
+  if (At == std::string::npos || Out.size() != At + Head.size() + 11 ||
+      Out.find(" in module ") != At + 2 + Message.size() || Out[At + Head.size() + 4] != ':' ||
+      !Out.ends_with("\r\n"))
+    return ::testing::AssertionFailure() << "console: " << ::testing::PrintToString(Out);
+  return ::testing::AssertionSuccess();
+}
+
+// A broken file is taken for one being saved for half a second: the passes draw
+// nothing from it and go on; then the desktop stops with the usual report.
+TEST_F(ContentTest, FailuresStopOnceTheyHaveLastedHalfASecond) {
   const struct {
     const char* Name;
     const char* Info;
@@ -97,23 +118,98 @@ TEST_F(ContentTest, FailuresStopOnTheFirstPass) {
       {"sum out of range", nullptr, "Text\r\n\"A\"\r\n32700\r\n0\r\n1\r\nmssans\r\n", "Overflow"},
   };
   for (auto C : Cases) {
+    SCOPED_TRACE(C.Name);
     SetUp();
     if (C.Info) Dir.Write("info.twc", C.Info);
     if (C.App2) Dir.Write("app2.twc", C.App2);
     ASSERT_FALSE(RunToStop(StartUp));
+    for (int64_t At : {0, 16, 250, 499}) {
+      HeadlessClock = At;
+      ASSERT_FALSE(RunToStop([] { Pass(600, 400, false); })) << At << ": " << LastFatalMessage();
+    }
+    EXPECT_TRUE(FailureHeld());
+    // Nothing is drawn from a broken app2.twc; a broken info.twc leaves it alone.
+    EXPECT_EQ(SurfaceRaster[170][102], C.App2 ? 15 : 1);
+    HeadlessClock = 500;
     auto Code = RunToStop([] { Pass(600, 400, false); });
-    ASSERT_TRUE(Code) << C.Name;
+    ASSERT_TRUE(Code);
     EXPECT_EQ(*Code, 0);
-    EXPECT_EQ(LastFatalMessage(), C.Message) << C.Name;
+    EXPECT_TRUE(EndsWithReport(C.Message));
   }
+}
+
+// Saves as editors make them: the file cut short, missing for a moment, half
+// written. Each pass in between draws nothing from it; the next whole read draws.
+TEST_F(ContentTest, AFileCaughtInTheMiddleOfASaveIsReadAgainOnTheNextPass) {
+  Start();
+  const std::string Saved = ContentFile("A", 40, 30, 4, "mssans");
+  const struct {
+    const char* Name;
+    std::function<void()> Break;
+    uint8_t App2Pixel;  // window 2's text, drawn unless its own file is broken
+  } Moments[] = {
+      {"truncated", [&] { Dir.Write("app2.twc", ""); }, 15},
+      {"moved aside", [&] { std::filesystem::remove(Dir.Path() / "app2.twc"); }, 15},
+      {"half written", [&] { Dir.Write("app2.twc", Saved.substr(0, Saved.size() / 2)); }, 15},
+      {"window 1's file missing", [&] { std::filesystem::remove(Dir.Path() / "info.twc"); }, 4},
+  };
+  for (const auto& M : Moments) {
+    SCOPED_TRACE(M.Name);
+    M.Break();
+    std::memset(&SurfaceRaster[200][142], 15, 8);
+    HeadlessClock += 16;
+    ASSERT_FALSE(RunToStop([] { Pass(600, 400, false); })) << LastFatalMessage();
+    EXPECT_EQ(SurfaceRaster[200][142], M.App2Pixel);
+    WriteDesktopData(Dir);
+    Dir.Write("app2.twc", Saved);
+    HeadlessClock += 16;
+    ASSERT_FALSE(RunToStop([] { Pass(600, 400, false); })) << LastFatalMessage();
+    EXPECT_EQ(SurfaceRaster[200][142], 4);
+    EXPECT_FALSE(FailureHeld());
+  }
+  // Broken again long after: the half second counts from this failure.
+  HeadlessClock += 10000;
+  Dir.Write("app2.twc", "");
+  ASSERT_FALSE(RunToStop([] { Pass(600, 400, false); }));
+  HeadlessClock += 499;
+  ASSERT_FALSE(RunToStop([] { Pass(600, 400, false); }));
+  EXPECT_EQ(HeadlessConsoleText.find("Input past end"), std::string::npos);
 }
 
 TEST_F(ContentTest, ADeletedInfoFileStopsEvenWhileWindowTwoIsActive) {
   Start();
   std::filesystem::remove(Dir.Path() / "info.twc");
+  ASSERT_FALSE(RunToStop([] { Pass(600, 400, false); }));
+  HeadlessClock += 500;
   auto Code = RunToStop([] { Pass(600, 400, false); });
   ASSERT_TRUE(Code);
-  EXPECT_EQ(LastFatalMessage(), "File not found");
+  EXPECT_TRUE(EndsWithReport("File not found"));
+}
+
+// Only a plain file is a content file: a pipe would hold the desktop in open() for
+// ever, a device would feed it without end. These stop at once.
+TEST_F(ContentTest, AContentFileThatIsNoPlainFileStopsAtOnce) {
+  const struct {
+    const char* Name;
+    std::function<void(const std::filesystem::path&)> Make;
+  } Cases[] = {
+      {"named pipe", [](const auto& P) { ASSERT_EQ(mkfifo(P.c_str(), 0644), 0); }},
+      {"link to /dev/zero", [](const auto& P) { std::filesystem::create_symlink("/dev/zero", P); }},
+      {"link to /dev/null", [](const auto& P) { std::filesystem::create_symlink("/dev/null", P); }},
+      {"directory", [](const auto& P) { std::filesystem::create_directory(P); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetUp();
+    ASSERT_FALSE(RunToStop(StartUp));
+    std::filesystem::remove(Dir.Path() / "app2.twc");
+    C.Make(Dir.Path() / "app2.twc");
+    auto Code = RunToStop([] { Pass(600, 400, false); });
+    ASSERT_TRUE(Code);
+    EXPECT_TRUE(EndsWithReport("Path/File access error"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(Dir.Path() / "app2.twc")));
+    std::filesystem::remove_all(Dir.Path() / "app2.twc");  // before the next SetUp writes it
+  }
 }
 
 }  // namespace

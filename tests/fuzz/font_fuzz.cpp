@@ -44,14 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Name != "fonts\\f.fnt") FuzzFailure("the font name is not rewritten into its path");
   if (!Out.Stopped && (CallX != X || CallY != Y || CallAttr != Attr))
     FuzzFailure("DrawText changed x, y or the attribute set");
-  // The renderer deletes a zero-length font and touches no other file.
+  // The renderer creates, changes and deletes no file.
   const fs::path Path = FuzzScratch() / "fonts" / "f.fnt";
   std::error_code Err;
   const bool Exists = fs::exists(Path, Err);
-  if (FontSize == 0 ? Exists : !Exists || fs::file_size(Path) != FontSize)
-    FuzzFailure("the font file was created, changed or deleted");
-  if (std::distance(fs::directory_iterator(FuzzScratch() / "fonts"), fs::directory_iterator()) !=
-      (Exists ? 1 : 0))
+  if (!Exists || fs::file_size(Path) != FontSize)
+    FuzzFailure("the font file was changed or deleted");
+  if (std::distance(fs::directory_iterator(FuzzScratch() / "fonts"), fs::directory_iterator()) != 1)
     FuzzFailure("a file appeared in fonts");
   return 0;
 }

@@ -65,6 +65,9 @@ static bool AnyFileOpen() {
 
 FuzzOutcome RunFuzzInput(const std::function<void()>& Body) {
   ResetTarn();
+  // Each input is a file as it stands, not one in the middle of a save: its
+  // failures stop at once, so that every report is reached and checked.
+  FailureGrace = 0;
   FuzzOutcome Out;
   const std::filesystem::path Previous = std::filesystem::current_path();
   std::filesystem::current_path(ScratchPath);

@@ -138,16 +138,16 @@ const FileCase FileCases[] = {
        SeekByte(1, -7);
      },
      "Bad record number"},
-    {"missing file for bytes is created empty",
+    // Tarn writes no file: byte access creates nothing.
+    {"missing file for bytes",
      [](const ScratchDir& D) {
+       struct Guard {
+         const ScratchDir& D;
+         ~Guard() { EXPECT_FALSE(fs::exists(D.Path() / "sub/new.fnt")); }
+       } NotCreated{D};
        OpenBytes("sub\\new.fnt", 1);
-       EXPECT_EQ(FileLength(1), 0);
-       EXPECT_EQ(Bytes(1, 2), "\0\0"s);
-       CloseFile({1});
-       ASSERT_TRUE(fs::exists(D.Path() / "sub/new.fnt"));
-       EXPECT_EQ(fs::file_size(D.Path() / "sub/new.fnt"), 0u);
      },
-     ""},
+     "File not found"},
     {"same file under two numbers",
      [](const ScratchDir&) {
        OpenInput("two.txt", 1);
@@ -158,24 +158,6 @@ const FileCase FileCases[] = {
      },
      ""},
 
-    // Deleting.
-    {"delete a closed file",
-     [](const ScratchDir& D) {
-       OpenBytes("abc.txt", 1);
-       CloseFile({1});
-       DeleteFile("abc.txt");
-       EXPECT_FALSE(fs::exists(D.Path() / "abc.txt"));
-     },
-     ""},
-    {"delete an open file",
-     [](const ScratchDir&) {
-       OpenBytes("sub\\f.txt", 1);
-       DeleteFile("sub\\..\\sub\\f.txt");  // known by the file, not by its name
-     },
-     "File already open"},
-    {"delete a missing file", [](const ScratchDir&) { DeleteFile("none.txt"); }, "File not found"},
-    {"delete in a missing directory", [](const ScratchDir&) { DeleteFile("nodir\\a"); },
-     "Path not found"},
 };
 
 TEST(Files, OpeningAndByteAccess) {
@@ -317,7 +299,6 @@ TEST(Files, RefusedAccess) {
     Out += Outcome([] { OpenBytes("secret.txt", 1); }) + "|";
     Out += Outcome([] { OpenInput("locked\\a.txt", 1); }) + "|";
     Out += Outcome([] { OpenBytes("rodir\\new.fnt", 1); }) + "|";
-    Out += Outcome([] { DeleteFile("rodir\\x"); }) + "|";
     // A read-only file still opens for byte access, for reading.
     Out += Outcome([] {
       OpenBytes("ro.fnt", 1);
@@ -329,8 +310,7 @@ TEST(Files, RefusedAccess) {
     return Out;
   });
   EXPECT_EQ(Got,
-            "Permission denied|Permission denied|Permission denied|Permission denied|"
-            "Path/File access error|returned");
+            "Permission denied|Permission denied|Permission denied|File not found|returned");
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 
 void ResetTarn() {
   CloseAllFiles();
+  ForgetFailures();
+  FailureGrace = 500;
   HeadlessReset();
   ResetMouseDriver();
   std::memset(SurfaceRaster, 0, sizeof SurfaceRaster);
@@ -41,6 +43,13 @@ std::optional<int> RunToStop(const std::function<void()>& Body) {
     return Stop.Code;
   }
   return std::nullopt;
+}
+
+std::optional<int> RunPastGrace(const std::function<void()>& Body) {
+  std::optional<int> Code = RunToStop(Body);
+  if (Code || !FailureHeld()) return Code;
+  HeadlessClock += FailureGrace;
+  return RunToStop(Body);
 }
 
 std::string LastFatalMessage() {

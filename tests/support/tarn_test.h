@@ -15,6 +15,11 @@ void ResetTarn();
 // report, a shutdown), or nothing when Body returned.
 std::optional<int> RunToStop(const std::function<void()>& Body);
 
+// RunToStop for a body that reads files as a pass of the main loop does: when a
+// file's failure is held back as one being saved, the clock moves on by the grace
+// and Body runs again, as a later pass would, and then stops.
+std::optional<int> RunPastGrace(const std::function<void()>& Body);
+
 // The message of the last fatal report in the captured console, or "".
 std::string LastFatalMessage();
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+
 #include <functional>
 #include <optional>
 #include <set>
@@ -93,7 +95,7 @@ TEST_F(FontTest, NoFontDrawsNothingAndClosesOnlyItsOwnFile) {
     std::optional<std::string> After;
   } Cases[] = {
       {"missing", std::nullopt, std::nullopt},
-      {"zero-length, deleted", std::string(), std::nullopt},
+      {"zero-length, kept", std::string(), std::string()},
       {"header 1, 0", std::string("\1\0", 2) + GoodFont().substr(2),
        std::string("\1\0", 2) + GoodFont().substr(2)},
       {"header 0, 2", std::string("\0\2", 2) + GoodFont().substr(2),
@@ -133,16 +135,16 @@ TEST_F(FontTest, AFoundFontClosesEveryFileEvenForTheEmptyText) {
     EXPECT_FALSE(FileIsOpen(1)) << Text;
     EXPECT_FALSE(FileIsOpen(2)) << Text;
   }
-  // The empty text still opens the font: a zero-length one goes.
+  // The empty text still opens the font; a zero-length one stays as it is.
   ScratchDir Dir;
   Dir.Write("fonts/t.fnt", "");
   Draw("");
-  EXPECT_FALSE(fs::exists("fonts/t.fnt"));
+  EXPECT_TRUE(fs::exists("fonts/t.fnt"));
 }
 
 TEST_F(FontTest, AMissingFontDirectoryStops) {
   ScratchDir Dir;
-  auto Code = RunToStop([&] { Draw("x"); });
+  auto Code = RunPastGrace([&] { Draw("x"); });
   ASSERT_TRUE(Code);
   EXPECT_EQ(*Code, 0);
   EXPECT_EQ(LastFatalMessage(), "Path not found");
@@ -150,7 +152,7 @@ TEST_F(FontTest, AMissingFontDirectoryStops) {
 }
 
 TEST_F(FontTest, NamesThatWouldLeaveTheFontsDirectoryStop) {
-  // A zero-length file where each escape would land: opening deletes such files.
+  // A file where each escape would land, which must not be read.
   for (const char* Name : {"..\\victim", "../victim", "\\victim", "/victim", "C:victim",
                            "c:..\\victim", "a\\..\\..\\victim", "sub/../../victim", "..",
                            "fonts\\..\\..\\victim", "a*b"}) {
@@ -158,7 +160,7 @@ TEST_F(FontTest, NamesThatWouldLeaveTheFontsDirectoryStop) {
     Dir.Write("victim.fnt", "");
     Dir.Write("fonts/a/keep.fnt", "");
     const auto Before = Tree(Dir);
-    auto Code = RunToStop([&] { Draw("x", Name); });
+    auto Code = RunPastGrace([&] { Draw("x", Name); });
     ASSERT_TRUE(Code) << Name;
     EXPECT_EQ(LastFatalMessage(), "Bad file name") << Name;
     EXPECT_EQ(Tree(Dir), Before) << Name;
@@ -187,7 +189,7 @@ TEST_F(FontTest, AHeaderOnlyFileMeasuresZeroButStopsWhenDrawn) {
 
   for (const char* Text : {" ", "\r", "x", "$$"}) {
     for (int16_t X : {10, -1}) {
-      auto Code = RunToStop([&] { Draw(Text, "t", X); });
+      auto Code = RunPastGrace([&] { Draw(Text, "t", X); });
       ASSERT_TRUE(Code) << Text;
       EXPECT_EQ(LastFatalMessage(), "Bad record number") << int(Text[0]) << " at " << X;
     }
@@ -223,7 +225,7 @@ TEST_F(FontTest, BadRecordsStopWhenLookedUpForDrawing) {
     F.All(4, {0x4000});
     C.Spoil(F);
     Dir.Write("fonts/t.fnt", F.Bytes());
-    auto Code = RunToStop([&] { Draw(C.Text); });
+    auto Code = RunPastGrace([&] { Draw(C.Text); });
     if (*C.Message) {
       ASSERT_TRUE(Code) << C.Name;
       EXPECT_EQ(LastFatalMessage(), C.Message) << C.Name;
@@ -240,6 +242,68 @@ TEST_F(FontTest, BadRecordsStopWhenLookedUpForDrawing) {
   const int16_t Font = OpenFont("t");
   EXPECT_EQ(MeasureWidestLine("xx", Font), 14);
   CloseAllFiles();
+}
+
+// A font rewritten in place is seen empty, then half written, then whole: nothing
+// is drawn from it meanwhile, nothing stops, and it is never deleted.
+TEST_F(FontTest, AFontBeingSavedDrawsNothingUntilItIsWhole) {
+  ScratchDir Dir;
+  const std::string Whole = GoodFont();
+  const std::string Steps[] = {"", Whole.substr(0, 300), Whole.substr(0, 1026), Whole};
+  for (size_t I = 0; I < std::size(Steps); ++I) {
+    SCOPED_TRACE(I);
+    Dir.Write("fonts/t.fnt", Steps[I]);
+    std::memset(SurfaceRaster, 0, sizeof SurfaceRaster);
+    ASSERT_FALSE(RunToStop([&] { Draw("x"); })) << LastFatalMessage();
+    const std::set<Pixel> Drawn = I + 1 < std::size(Steps) ? std::set<Pixel>{}
+                                                           : std::set<Pixel>{{11, 20, 9}};
+    EXPECT_EQ(PixelsNot(0), Drawn);
+    EXPECT_EQ(Attr, 0);
+    ASSERT_TRUE(fs::exists("fonts/t.fnt"));
+    EXPECT_EQ(Dir.Read("fonts/t.fnt"), Steps[I]);
+    for (int16_t N = 1; N <= 255; ++N) EXPECT_FALSE(FileIsOpen(N)) << N;
+    HeadlessClock += 100;
+  }
+  EXPECT_FALSE(FailureHeld());
+  EXPECT_EQ(HeadlessConsoleText, "");
+}
+
+// A font that stays broken past the grace stops as it always did, and only then.
+TEST_F(FontTest, AFontThatStaysBrokenStopsAfterTheGrace) {
+  ScratchDir Dir;
+  Dir.Write("fonts/t.fnt", GoodFont().substr(0, 300));
+  for (int64_t At : {0, 200, 499}) {
+    HeadlessClock = At;
+    ASSERT_FALSE(RunToStop([&] { Draw("x"); })) << At;
+  }
+  HeadlessClock = 500;
+  auto Code = RunToStop([&] { Draw("x"); });
+  ASSERT_TRUE(Code);
+  EXPECT_EQ(*Code, 0);
+  EXPECT_EQ(LastFatalMessage(), "Bad record number");
+  EXPECT_TRUE(fs::exists("fonts/t.fnt"));
+}
+
+// Only a plain file is a font: anything else stops at once and stays as it is.
+TEST_F(FontTest, AFontThatIsNoPlainFileStopsAtOnce) {
+  const struct {
+    const char* Name;
+    std::function<void()> Make;
+  } Cases[] = {
+      {"named pipe", [] { ASSERT_EQ(mkfifo("fonts/t.fnt", 0644), 0); }},
+      {"link to /dev/null", [] { fs::create_symlink("/dev/null", "fonts/t.fnt"); }},
+      {"directory", [] { fs::create_directory("fonts/t.fnt"); }},
+  };
+  for (const auto& C : Cases) {
+    ScratchDir Dir;
+    fs::create_directory("fonts");
+    C.Make();
+    HeadlessConsoleText.clear();
+    auto Code = RunToStop([&] { Draw("x"); });
+    ASSERT_TRUE(Code) << C.Name;
+    EXPECT_EQ(LastFatalMessage(), "Path/File access error") << C.Name;
+    EXPECT_TRUE(fs::exists(fs::symlink_status("fonts/t.fnt"))) << C.Name;
+  }
 }
 
 TEST_F(FontTest, AnEditedFontShowsOnTheNextCall) {

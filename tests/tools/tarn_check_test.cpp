@@ -257,15 +257,15 @@ TEST(TarnCheck, WarnsOfLikelyMistakes) {
   }
 }
 
-// The desktop deletes a zero-length font and its opening creates a missing one:
-// tarn-check reports both and leaves the directory exactly as it was.
+// A zero-length font and a missing one are both reported, and tarn-check leaves
+// the directory exactly as it was.
 TEST(TarnCheck, LeavesTheDirectoryAsItWas) {
   ScratchDir Dir;
   ShippedDataWith(Dir, {{"fonts/fixed.fnt", ""}, {"info.twc", Content("hi", "0", "nosuch")}});
   const auto Before = Snapshot(Dir);
   const ToolRun Run = RunCheck(Dir, {"--quiet"});
   EXPECT_EQ(Run.Code, 0) << Run.Out;
-  EXPECT_NE(Run.Out.find("fonts/fixed.fnt: warning: zero length: the desktop deletes this file"),
+  EXPECT_NE(Run.Out.find("fonts/fixed.fnt: warning: zero length: app2.twc's text draws nothing"),
             std::string::npos)
       << Run.Out;
   EXPECT_NE(Run.Out.find("info.twc:6:1: warning: no font file fonts/nosuch.fnt"), std::string::npos)
