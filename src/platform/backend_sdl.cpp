@@ -3,6 +3,7 @@
 // keyboard read as a PC gives it, and the host pointer standing in for the PC mouse.
 #include "platform/backend_sdl.h"
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/console_font.h"
+#include "platform/fatal.h"
 #include "platform/mouse_driver.h"
 
 uint32_t SdlFrame[RasterHeight][RasterWidth];
@@ -49,6 +52,9 @@ bool PresentDue;
 // The whole frame must be converted and uploaded again (a new display or texture).
 bool WholeFrameDue;
 Clock::time_point LastPresent;
+
+// The X connection broke: SDL must not be called again, as every call would meet it.
+bool DisplayLost;
 
 // A key already given as a key code must not come again as the character its
 // key event also produces (Alt+A gives "a" as text too).
@@ -477,6 +483,31 @@ bool CpuDrawnGl(SDL_Renderer* R) {
   return false;
 }
 
+// The X library ends the process with code 1 when its connection breaks (the X
+// server ended, the session logged out). Tarn ends through its fatal report
+// instead, as on any other failure of the display: the report, files closed, exit 0.
+int LoseDisplay(void*) {
+  DisplayLost = true;
+  Window = nullptr;  // gone with the connection; the report and the end touch it no more
+  Renderer = nullptr;
+  Texture = nullptr;
+  std::fprintf(stderr, "tarn: lost the display: the connection to the X server broke\n");
+  FatalStop(ErrIllegalFunctionCall);
+}
+
+// SDL loads the X library itself; its handler for a broken connection is set
+// through the library SDL has loaded, when the window is an X one.
+void CatchLostDisplay() {
+  const char* Driver = SDL_GetCurrentVideoDriver();
+  if (!Driver || std::strcmp(Driver, "x11") != 0) return;
+  void* X11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!X11) return;
+  using Handler = int (*)(void*);
+  const auto SetHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(X11, "XSetIOErrorHandler"));
+  if (SetHandler) SetHandler(LoseDisplay);
+  dlclose(X11);  // SDL still holds it
+}
+
 }  // namespace
 
 SDL_Window* SdlWindow() { return Window; }
@@ -532,6 +563,7 @@ bool BackendOpenDisplay() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  CatchLostDisplay();
   CreateTexture(CpuScaleFactor());
   WholeFrameDue = true;
   SDL_ShowCursor(SDL_DISABLE);
@@ -580,6 +612,10 @@ void BackendPollEvents() {
 }
 
 void BackendWriteConsole(std::string_view Bytes) {
+  // A reader that went away (tarn | head) must not end Tarn: what it would have
+  // read is dropped.
+  static const bool PipesIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+  (void)PipesIgnored;
   std::fwrite(Bytes.data(), 1, Bytes.size(), stdout);
   std::fflush(stdout);
 }
@@ -650,6 +686,11 @@ int64_t BackendMilliseconds() {
 }
 
 void BackendExit(int Code) {
+  if (DisplayLost) {
+    // Closing SDL would reach for the broken connection again.
+    std::fflush(nullptr);
+    _exit(Code);
+  }
   SDL_Quit();
   std::exit(Code);
 }

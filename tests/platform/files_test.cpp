@@ -253,6 +253,53 @@ TEST(Files, ByteReadsCostFewHostCalls) {
   EXPECT_LE(FileHostCalls - Before, 4u);
 }
 
+// A peak of resident memory, in kB, from /proc/self/status.
+long PeakResidentKb() {
+  FILE* F = std::fopen("/proc/self/status", "r");
+  long Kb = -1;
+  for (char Line[256]; F && std::fgets(Line, sizeof Line, F);)
+    if (std::sscanf(Line, "VmHWM: %ld", &Kb) == 1) break;
+  if (F) std::fclose(F);
+  return Kb;
+}
+
+// However big an input file is, it is read through a window of its own size: a
+// 192 MB sparse file, read to its end, costs no more memory than a small one.
+TEST(Files, AHugeInputFileIsReadThroughABoundedWindow) {
+  ResetTarn();
+  ScratchDir Dir;
+  Dir.Write("big.twc", "Text,");
+  fs::resize_file(Dir.Path() / "big.twc", 192u << 20);  // the rest reads as NUL bytes
+  FILE* Refs = std::fopen("/proc/self/clear_refs", "w");
+  ASSERT_TRUE(Refs) << "no /proc/self/clear_refs to reset the peak";
+  std::fputs("5", Refs);  // the peak starts again from what is resident now
+  std::fclose(Refs);
+  const long Before = PeakResidentKb();
+  OpenInput("big.twc", 1);
+  EXPECT_EQ(InputString(1), "Text");
+  EXPECT_EQ(InputString(1), "");  // NUL bytes are dropped from a string field
+  EXPECT_TRUE(RunToStop([] { InputString(1); }));
+  EXPECT_EQ(LastFatalMessage(), "Input past end of file");
+  EXPECT_LT(PeakResidentKb() - Before, 8 * 1024);
+}
+
+// A small text file costs open, fstat, one read and close, however many fields.
+TEST(Files, TextReadsCostFewHostCalls) {
+  ResetTarn();
+  ScratchDir Dir;
+  Dir.Write("c.twc", "Text\r\n\"Hello\"\r\n4\r\n3\r\n0\r\nmssans\r\n");
+  const uint64_t Before = FileHostCalls;
+  OpenInput("c.twc", 1);
+  InputString(1);
+  InputString(1);
+  InputInteger(1);
+  InputInteger(1);
+  InputInteger(1);
+  EXPECT_EQ(InputString(1), "mssans");
+  CloseFile({1});
+  EXPECT_EQ(FileHostCalls - Before, 4u);
+}
+
 // Runs Body as an ordinary user (access checks do not apply to root) and gives
 // back what it returned.
 std::string AsOrdinaryUser(const ScratchDir& Dir, const std::function<std::string()>& Body) {
