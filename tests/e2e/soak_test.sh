@@ -1,10 +1,14 @@
 # The soak: the real desktop runs for TARN_SOAK_SECONDS (15 by default) while both
-# windows are dragged about and both content files are rewritten many times, each
-# time as a careful editor saves: a new file renamed over the old one. Throughout,
-# the desktop keeps running, holds no more descriptors than after start-up (beyond
-# the content file and the font a pass has open) and its resident memory grows by
-# no more than 1 MB after the first 5 s; at the end it shows the latest text of
-# both files, and it has created, changed or deleted no file in its data folder.
+# windows are dragged about and both content files and the fonts they use are
+# saved again and again, in each of the ways editors save: a new file renamed over
+# the old one; the file truncated and written again; written in two pieces a
+# millisecond apart; the old file renamed to a backup, the new one written, the
+# backup removed. Throughout, the desktop keeps running, holds no more descriptors
+# than after start-up (beyond the content file and the font a pass has open) and
+# its resident memory grows by no more than 1 MB after the first 5 s; at the end it
+# shows the latest text of both files, every font is as it was, and it has
+# created, changed or deleted no file in its data folder. Then a content file left
+# broken stops it within a second, with the report.
 #   bash soak_test.sh TARN SOURCE_DIR
 # TARN_SOAK_CHECK_RSS=0 leaves out the memory check (a sanitizer build holds on
 # to freed memory on purpose).
@@ -22,30 +26,56 @@ rgb() {  # rgb INDEX: the colour of palette entry INDEX as RRGGBB
 }
 RED=$(rgb 12)
 
-# Every file of the data folder but the two content files, with size and time;
-# folders by name only (renaming into a folder changes its time).
+# Every file of the data folder but the two content files and the fonts, with size
+# and time; folders by name only (renaming into a folder changes its time). The
+# fonts are saved again in place by the soak, so they are compared by their bytes.
 listing() {
   (cd "$E2E_DATA" &&
-    find . -type f ! -path ./info.twc ! -path ./app2.twc -printf '%p %s %T@\n' &&
+    find . -type f ! -path ./info.twc ! -path ./app2.twc ! -name '*.fnt' -printf '%p %s %T@\n' &&
+    find . -name '*.fnt' -printf '%p\n' &&
     find . -type d -printf '%p/\n') | sort
 }
+mkdir "$E2E_TMP/fonts.orig"
+cp "$E2E_DATA"/fonts/*.fnt "$E2E_TMP/fonts.orig/"
 
-# save NAME TEXT COLOUR FONT: a content file written beside the data folder and
-# renamed over the old one; the bytes are kept to compare at the end.
-save() {
-  printf 'Text\r\n"%s"\r\n4\r\n4\r\n%d\r\n%s\r\n' "$2" "$3" "$4" >"$E2E_TMP/$1.new"
-  cp "$E2E_TMP/$1.new" "$E2E_TMP/$1.last"
-  mv "$E2E_TMP/$1.new" "$E2E_DATA/$1"
+SAVE_STYLES=(rename truncate pieces backup)
+# save_bytes STYLE NAME FILE: puts the bytes of FILE into the data folder's NAME as
+# an editor of that STYLE saves.
+save_bytes() {
+  local dst="$E2E_DATA/$2" size half
+  case $1 in
+    rename) cp "$3" "$E2E_TMP/saving" && mv "$E2E_TMP/saving" "$dst" ;;
+    truncate) cat "$3" >"$dst" ;;
+    pieces)
+      size=$(stat -c %s "$3") half=$((size / 2))
+      head -c "$half" "$3" >"$dst"
+      sleep 0.001
+      tail -c +"$((half + 1))" "$3" >>"$dst"
+      ;;
+    backup) mv "$dst" "$dst~" && cat "$3" >"$dst" && rm "$dst~" ;;
+  esac
 }
 
-# Rewrites both files until stopped, never in red: red is kept for the last text.
+# save NAME TEXT COLOUR FONT [STYLE]: a content file saved in that style (a rename
+# when none is given); the bytes are kept to compare at the end.
+save() {
+  printf 'Text\r\n"%s"\r\n4\r\n4\r\n%d\r\n%s\r\n' "$2" "$3" "$4" >"$E2E_TMP/$1.last"
+  save_bytes "${5:-rename}" "$1" "$E2E_TMP/$1.last"
+}
+
+# Saves both files and one of the fonts they use until stopped, each round in the
+# next style, never in red: red is kept for the last text. Counts the saves.
 rewriter() {
-  local n=0 fonts=(mssans fixed sansbold) colours=(1 9 0 13)
+  local n=0 saves=0 fonts=(mssans fixed sansbold) colours=(1 9 0 13) style font
   while [ ! -e "$E2E_TMP/stop-rewriter" ]; do
-    save info.twc "Pass $n of info.twc\$b bold\$b" "${colours[$((n % 4))]}" "${fonts[$((n % 3))]}"
-    save app2.twc "app2 $n \$u$((n * 7919))\$u" "${colours[$(((n + 1) % 4))]}" "${fonts[$(((n + 2) % 3))]}"
-    n=$((n + 1))
-    sleep 0.02
+    style=${SAVE_STYLES[$((n % 4))]}
+    save info.twc "Pass $n of info.twc\$b bold\$b" "${colours[$((n % 4))]}" "${fonts[$((n % 3))]}" "$style"
+    save app2.twc "app2 $n \$u$((n * 7919))\$u" "${colours[$(((n + 1) % 4))]}" "${fonts[$(((n + 2) % 3))]}" "$style"
+    font=${fonts[$(((n / 4) % 3))]}.fnt
+    save_bytes "$style" "fonts/$font" "$E2E_TMP/fonts.orig/$font"
+    n=$((n + 1)) saves=$((saves + 3))
+    echo "$saves" >"$E2E_TMP/saves"
+    sleep 0.005
   done
 }
 
@@ -143,6 +173,9 @@ done
 
 stop_job rewriter "$REWRITER_PID"
 rewrites=$(grep -o 'Pass [0-9]*' "$E2E_TMP/info.twc.last" | cut -d' ' -f2)
+saves=$(cat "$E2E_TMP/saves" 2>/dev/null || echo 0)
+[ "$saves" -ge $((50 * SECONDS_TO_SOAK)) ] ||
+  fail "only $saves saves in $SECONDS_TO_SOAK s: the soak did not load the desktop enough"
 save info.twc 'Last of info.twc $c12XXXXXXXX' 0 mssans
 save app2.twc 'Last of app2.twc $c12XXXXXXXX' 0 mssans
 
@@ -169,12 +202,24 @@ xdotool mouseup 1
 red_in "$W1X" "$W1Y" || fail "window 1 does not show the last text of info.twc"
 tarn_running || fail "tarn ended: $(cat "$TARN_OUT")"
 stop_job sampler "$SAMPLER_PID"
+for f in "$E2E_TMP"/fonts.orig/*.fnt; do
+  cmp -s "$f" "$E2E_DATA/fonts/$(basename "$f")" || fail "fonts/$(basename "$f") is not as it was"
+done
 
-press Escape
+# A save that leaves the file broken for good: the desktop stops within a second.
+printf 'Text\r\n"cut short' >"$E2E_TMP/info.twc.last"
+broken_at=$(date +%s%N)
+save_bytes truncate info.twc "$E2E_TMP/info.twc.last"
+wait_until 3 grep -aq 'Input past end of file in module TARN040' "$TARN_OUT" ||
+  fail "a broken info.twc did not stop the desktop: $(od -c "$TARN_OUT" | tail -5)"
+stop_ms=$((($(date +%s%N) - broken_at) / 1000000))
+[ "$stop_ms" -le 1000 ] || fail "the desktop stopped $stop_ms ms after the broken save, not within a second"
 wait_tarn_exit 20
-[ "$TARN_EXIT" = 0 ] || fail "exit code $TARN_EXIT after Esc"
-expected=$(printf 'Tarn 0.4a BETA BETA\r\nLoading...\r\nShutdown complete.\r\n')
-[ "$(cat "$TARN_OUT")" = "$expected" ] || fail "standard output: $(od -c "$TARN_OUT" | head)"
+[ "$TARN_EXIT" = 0 ] || fail "exit code $TARN_EXIT after the report"
+printf 'Tarn 0.4a BETA BETA\r\nLoading...\r\n\r\nInput past end of file in module TARN040  at address ' >"$E2E_TMP/want"
+head -c "$(stat -c %s "$E2E_TMP/want")" "$TARN_OUT" | cmp -s - "$E2E_TMP/want" &&
+  [ "$(stat -c %s "$TARN_OUT")" = $(($(stat -c %s "$E2E_TMP/want") + 11)) ] ||
+  fail "standard output: $(od -c "$TARN_OUT" | tail -5)"
 
 # Descriptors and memory over the whole run.
 [ -s "$E2E_TMP/samples" ] || fail "no samples of the desktop's descriptors and memory"
@@ -199,6 +244,7 @@ for f in info.twc app2.twc; do
 done
 growth=$(awk '$1 >= 5 && base == "" { base = $4 } base != "" && $4 - base > max { max = $4 - base }
     END { print max + 0 }' "$E2E_TMP/samples")
-echo "soak: ${SECONDS_TO_SOAK} s, $drags drags, each content file saved $((${rewrites:-0} + 2)) times;" \
+echo "soak: ${SECONDS_TO_SOAK} s, $drags drags, $saves saves (each content file $((${rewrites:-0} + 2)) times," \
+  "in four styles), the stop $stop_ms ms after a broken save;" \
   "$(wc -l <"$E2E_TMP/samples") samples: at most $fd_base descriptors beside the data files," \
   "memory up by at most $growth kB after 5 s"
