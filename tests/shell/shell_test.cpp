@@ -2,6 +2,7 @@
 
 #include "devices/mouse.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/surface.h"
 #include "shell/shell.h"
 #include "support/tarn_test.h"
@@ -67,6 +68,20 @@ TEST_F(ShellTest, ADisplayThatCannotOpenStopsUnderTheBanner) {
   EXPECT_EQ(*Code, 0);
   EXPECT_EQ(HeadlessConsoleText.rfind("Tarn 0.4a BETA BETA\r\nLoading...\r\n\r\nIllegal function call in module TARN040  at address ", 0), 0u)
       << HeadlessConsoleText;
+}
+
+}  // namespace
+
+namespace {
+
+// A pass on the shipped data opens, reads and closes both content files and window
+// 2's font: open, fstat, one read and close each, and nothing more.
+TEST_F(ShellTest, APassCostsFourHostCallsAFile) {
+  ASSERT_FALSE(RunToStop(StartUp));
+  ASSERT_FALSE(RunToStop(MainLoopPass));
+  const uint64_t Before = FileHostCalls;
+  ASSERT_FALSE(RunToStop(MainLoopPass));
+  EXPECT_EQ(FileHostCalls - Before, 12u);
 }
 
 }  // namespace
