@@ -33,6 +33,17 @@ int HoldDepth = 0;
 // Each file that is failing now, with the time its failures began.
 std::vector<std::pair<std::string, int64_t>> Failing;
 
+std::vector<std::string> Folders;
+
+// Remembers the folder of a file about to be opened. Names come from the data, so
+// the list is kept short: a few dozen folders are more than any desktop reads from.
+void NoteFolder(const std::string& Host) {
+  const size_t Slash = Host.find_last_of('/');
+  const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Host.substr(0, Slash);
+  if (Folders.size() < 64 && std::find(Folders.begin(), Folders.end(), Folder) == Folders.end())
+    Folders.push_back(Folder);
+}
+
 // A stop that no second try can avert.
 [[noreturn]] void StopAtOnce(int16_t Err, SrcLoc Where) {
   HoldDepth = 0;
@@ -234,6 +245,8 @@ bool ReadWhileSaving(const std::string& Name, const std::function<void()>& Read)
 
 bool FailureHeld() { return !Failing.empty(); }
 
+const std::vector<std::string>& FoldersRead() { return Folders; }
+
 void ForgetFailures() {
   Failing.clear();
   HoldDepth = 0;
@@ -266,6 +279,7 @@ int16_t FreeFileNumber() {
 void OpenInput(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
   CheckOpening(Name, FileNumber, Where);
   std::string Host = HostPath(Name);
+  NoteFolder(Host);
   const int Fd = OpenHost(Host);
   if (Fd < 0) FatalStop(HostError(errno, Host, ErrFileNotFound), Where);
   struct stat St;
@@ -296,6 +310,7 @@ void OpenBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
 bool OpenBytesIfThere(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
   CheckOpening(Name, FileNumber, Where);
   const std::string Host = HostPath(Name);
+  NoteFolder(Host);
   const int Fd = OpenHost(Host);
   if (Fd < 0) {
     const int16_t Err = HostError(errno, Host, ErrFileNotFound);

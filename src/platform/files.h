@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <source_location>
 #include <string>
+#include <vector>
 
 using SrcLoc = std::source_location;
 
@@ -61,6 +62,10 @@ bool FileNameIsValid(const std::string& Name);
 bool FileIsOpen(int16_t FileNumber);
 // The host's form of a name, as opening maps it ("fonts\a.fnt" gives "fonts/a.fnt").
 std::string HostPath(const std::string& Name);
+
+// The host folders of every file Tarn has tried to open ("." for the working
+// directory), oldest first, each once: where a change may come from.
+const std::vector<std::string>& FoldersRead();
 
 // Where the last field read by InputString or InputInteger (in any file) began: the
 // 0-based byte offset into its file of the first byte the read looked at, leading
