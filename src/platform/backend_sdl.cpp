@@ -20,9 +20,13 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/backend_sdl_wait.h"
 #include "platform/console.h"
 #include "platform/console_font.h"
 #include "platform/fatal.h"
+#include "platform/file_notices.h"
+#include "platform/files.h"
+#include "platform/pass_wake.h"
 #include "platform/mouse_driver.h"
 
 uint32_t SdlFrame[RasterHeight][RasterWidth];
@@ -52,6 +56,11 @@ bool PresentDue;
 // The whole frame must be converted and uploaded again (a new display or texture).
 bool WholeFrameDue;
 Clock::time_point LastPresent;
+
+// A host event came since the last pass began: the next pass is due.
+bool HostEventSeen;
+// When the last pass began, on BackendMilliseconds' clock.
+int64_t LastPass;
 
 // The X connection broke: SDL must not be called again, as every call would meet it.
 bool DisplayLost;
@@ -391,6 +400,7 @@ void HandleText(const char* Utf8) {
 }
 
 void HandleEvent(const SDL_Event& Event) {
+  HostEventSeen = true;
   switch (Event.type) {
     case SDL_KEYDOWN: HandleKeyDown(Event.key); break;
     case SDL_TEXTINPUT: HandleText(Event.text.text); break;
@@ -564,6 +574,8 @@ bool BackendOpenDisplay() {
     return false;
   }
   CatchLostDisplay();
+  SdlOpenWaiting(Window);
+  HostEventSeen = true;  // the first pass runs at once
   CreateTexture(CpuScaleFactor());
   WholeFrameDue = true;
   SDL_ShowCursor(SDL_DISABLE);
@@ -583,6 +595,7 @@ void BackendCloseDisplay() {
     HandleEventsUntil(Until, true);
     if (PresentDue) Present();
   }
+  SdlCloseWaiting();
   if (Texture) SDL_DestroyTexture(Texture);
   SDL_DestroyRenderer(Renderer);
   SDL_DestroyWindow(Window);
@@ -594,6 +607,31 @@ void BackendCloseDisplay() {
 
 // Each look at the X connection costs a handful of system calls, so an idle pass
 // looks once, in its wait (which returns at once when events are waiting).
+// A pass runs only when something it reads may have changed: until then Tarn
+// sleeps in one wait on the display connection and the change notices together
+// (PassWaitTime says how long). A picture a pass changed is presented first, at
+// most once a frame.
+void WaitForNextPass() {
+  for (;;) {
+    HandleWaitingEvents();
+    PassWake Wake;
+    Wake.HostEvent = HostEventSeen;
+    Wake.KeyWaiting = KeyWaiting();
+    Wake.FilesChanged = TakeFileNotices();
+    Wake.FailureHeld = FailureHeld();
+    Wake.Now = BackendMilliseconds();
+    Wake.LastPass = LastPass;
+    // Folders the last pass read from for the first time get their watch now,
+    // before the sleep.
+    WatchFoldersRead();
+    const int32_t Wait = PassWaitTime(Wake);
+    if (Wait == 0) break;
+    SdlWaitOnce(Wait);
+  }
+  HostEventSeen = false;
+  LastPass = BackendMilliseconds();
+}
+
 void BackendPump() {
   if (!Window) return;
   TrackPointer();
@@ -602,9 +640,8 @@ void BackendPump() {
     HandleEventsUntil(LastPresent + FrameTime, false);
     TrackPointer();
     Present();
-  } else {
-    HandleEventsUntil(Clock::now() + FrameTime, true);
   }
+  WaitForNextPass();
 }
 
 void BackendPollEvents() {

@@ -9,12 +9,6 @@ start_desktop
 move() { xdotool mousemove "$(sx "$1")" "$(sy "$2")" || fail "cannot move the pointer"; sleep 0.05; }
 
 # Colours as the shipped palette shows them.
-rgb() {  # rgb INDEX: the colour of palette entry INDEX as RRGGBB
-  local line
-  line=$(tr -d '\r' <"$E2E_DATA/defpal.tcr" | sed -n "$(($1 + 1))p")
-  IFS=, read -r r g b <<<"$line"
-  printf '%02X%02X%02X' $(((r << 2) | (r >> 4))) $(((g << 2) | (g >> 4))) $(((b << 2) | (b >> 4)))
-}
 OUTLINE=$(rgb 0) LIGHT=$(rgb 7) FACE=$(rgb 15) DESK=$(rgb 14) RED=$(rgb 12)
 
 # colours_in SHOT X1 Y1 X2 Y2: the colours found in a raster rectangle, one a line.

@@ -173,6 +173,14 @@ screenshot() {
   echo "$file.png"
 }
 
+# rgb INDEX: the colour of entry INDEX of the data folder's palette as RRGGBB.
+rgb() {
+  local line r g b
+  line=$(tr -d '\r' <"$E2E_DATA/defpal.tcr" | sed -n "$(($1 + 1))p")
+  IFS=, read -r r g b <<<"$line"
+  printf '%02X%02X%02X' $(((r << 2) | (r >> 4))) $(((g << 2) | (g >> 4))) $(((b << 2) | (b >> 4)))
+}
+
 # pixel FILE X Y: the colour at (X, Y) of a picture as RRGGBB in upper-case hex.
 pixel() {
   convert "$1" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6
