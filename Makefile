@@ -1,21 +1,42 @@
 # Tarn: the two everyday commands are `make run` and `make test`.
-# Also: `make bench` (the performance table), `make fuzz` (each fuzz target for 60 s),
+# Also: `make install` (to PREFIX, default /usr/local), `make package` (a .deb),
+# `make bench` (the performance table), `make fuzz` (each fuzz target for 60 s),
 # `make soak` (the real desktop for 60 s under load).
 BUILD       ?= build
+RUN_BUILD   ?= $(BUILD)-run
 ASAN_BUILD  ?= $(BUILD)-asan
 FUZZ_BUILD  ?= $(BUILD)-fuzz
 BENCH_BUILD ?= $(BUILD)-bench
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES    := cmake make g++ pkg-config libgtest-dev libsdl2-dev libpng-dev libfreetype-dev \
-               libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps imagemagick strace
+PREFIX      ?= /usr/local
+# What building and running need; then what packaging adds (dpkg-shlibdeps and the
+# file(1) that cpack asks it with); then what the tests, benchmarks and fuzzers add.
+RUN_PACKAGES     := cmake make g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev
+DEB_PACKAGES     := dpkg-dev file
+TEST_PACKAGES    := libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps \
+                    imagemagick weston desktop-file-utils man-db strace
+PACKAGES    := $(RUN_PACKAGES) $(DEB_PACKAGES) $(TEST_PACKAGES)
 CMAKE_ARGS  ?=
 SANITIZE    := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 FUZZ_SECONDS ?= 10
 
-.PHONY: run test build setup clean test-asan fuzz-build test-fuzz fuzz soak bench
+.PHONY: run test build setup clean test-asan fuzz-build test-fuzz fuzz soak bench \
+        run-build setup-run setup-package install package
 
-run: build
-	cd data && ../$(BUILD)/tarn
+# The programs alone, without the tests or GoogleTest, in a build folder of their own.
+run: run-build
+	$(abspath $(RUN_BUILD))/tarn --data data
+
+run-build: setup-run
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF $(CMAKE_ARGS)
+	cmake --build $(RUN_BUILD) -j $(JOBS)
+
+install: run-build
+	cmake --install $(RUN_BUILD) --prefix $(PREFIX)
+
+# One .deb of the programs, its dependencies read from them.
+package: run-build setup-package
+	cd $(RUN_BUILD) && cpack -G DEB
 
 # Every test, then the same suite under the sanitizers, then each fuzz target for 10 s.
 test: build
@@ -28,8 +49,15 @@ build: setup
 
 # Installs what is missing: with apt-get when root, otherwise says the one line to run.
 setup:
-	@missing=""; \
-	for p in $(PACKAGES); do \
+	@$(call apt_install,$(PACKAGES))
+setup-run:
+	@$(call apt_install,$(RUN_PACKAGES))
+setup-package:
+	@$(call apt_install,$(RUN_PACKAGES) $(DEB_PACKAGES))
+
+define apt_install
+	missing=""; \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -42,6 +70,7 @@ setup:
 	    exit 1; \
 	  fi; \
 	fi
+endef
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer; any
 # report fails it. Leaks are looked for everywhere but in the SDL backend's tests and
@@ -79,4 +108,4 @@ bench: setup
 	bash bench/run.sh $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/surface.h"
@@ -33,6 +34,7 @@ namespace {
 
 const char* const UsageText =
     "usage: tarn-check [--quiet] [--colors] [DIR]\n"
+    "       tarn-check --help | --version\n"
     "\n"
     "Reads the data directory DIR (default: the working directory) as the desktop\n"
     "would: the palette \"defpal.tcr\", the content files \"info.twc\" and \"app2.twc\",\n"
@@ -780,6 +782,10 @@ int main(int Argc, char** Argv) {
     const std::string A = Argv[I];
     if (A == "--help" || A == "-h") {
       std::cout << UsageText;
+      return 0;
+    }
+    if (A == "--version") {
+      std::cout << VersionLine("tarn-check");
       return 0;
     }
     if (A == "--quiet") Quiet = true;

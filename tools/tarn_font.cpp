@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/surface.h"
@@ -535,12 +536,16 @@ int Show(const std::string& Path, const std::string& OutPath, std::string Text,
   return 0;
 }
 
+const char* const UsageText =
+    "usage: tarn-font dump FILE.fnt\n"
+    "       tarn-font build SHEET FILE.fnt\n"
+    "       tarn-font import FONTFILE SIZE SHEET\n"
+    "       tarn-font show FILE.fnt OUT.png TEXT [SCALE]\n"
+    "       tarn-font --help | --version\n"
+    "In TEXT a line feed breaks the line; Tarn's markup ($b $u $i $cN $$) works.\n";
+
 int Usage() {
-  std::cerr << "usage: tarn-font dump FILE.fnt\n"
-               "       tarn-font build SHEET FILE.fnt\n"
-               "       tarn-font import FONTFILE SIZE SHEET\n"
-               "       tarn-font show FILE.fnt OUT.png TEXT [SCALE]\n"
-               "In TEXT a line feed breaks the line; Tarn's markup ($b $u $i $cN $$) works.\n";
+  std::cerr << UsageText;
   return 2;
 }
 
@@ -548,6 +553,14 @@ int Usage() {
 
 int main(int Argc, char** Argv) {
   const std::vector<std::string> Args(Argv + 1, Argv + Argc);
+  if (Args.size() == 1 && (Args[0] == "--help" || Args[0] == "-h")) {
+    std::cout << UsageText;
+    return 0;
+  }
+  if (Args.size() == 1 && Args[0] == "--version") {
+    std::cout << VersionLine("tarn-font");
+    return 0;
+  }
   try {
     if (Args.size() == 2 && Args[0] == "dump") return Dump(Args[1]);
     if (Args.size() == 3 && Args[0] == "build") return Build(Args[1], Args[2]);

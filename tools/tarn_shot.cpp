@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/headless.h"
@@ -29,6 +30,7 @@ namespace {
 
 const char* const UsageText =
     "usage: tarn-shot [--dir DIR] [--script FILE] OUT.png\n"
+    "       tarn-shot --help | --version\n"
     "\n"
     "Runs the desktop without a display in DIR (default: the working directory) and\n"
     "writes the 640 x 480 picture to OUT.png. Without a script it takes one pass of\n"
@@ -217,6 +219,10 @@ int main(int Argc, char** Argv) {
       const std::string& A = Args[I];
       if (A == "--help" || A == "-h") {
         std::cout << UsageText;
+        return 0;
+      }
+      if (A == "--version") {
+        std::cout << VersionLine("tarn-shot");
         return 0;
       }
       if (A == "--dir" || A == "--script") {

@@ -1,8 +1,11 @@
-// Tarn: a small mouse-driven desktop. No arguments; data files come from the
-// working directory.
+// Tarn: a small mouse-driven desktop. With no arguments its data files come from
+// the working directory; the command line can name another folder and ask for the
+// window's size (tarn --help).
+#include "platform/command_line.h"
 #include "shell/shell.h"
 
-int main() {
+int main(int Argc, char** Argv) {
+  if (const std::optional<int> End = TakeCommandLine(Argc, Argv)) return *End;
   StartUp();
   for (;;) MainLoopPass();
 }

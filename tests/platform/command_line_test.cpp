@@ -1,0 +1,245 @@
+#include "platform/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "support/tarn_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Reading the command line ---------------------------------------------------
+
+struct ReadCase {
+  std::vector<std::string> Args;
+  CommandAction Action;
+  std::string DataDir = "";
+  bool Shipped = false;
+  std::string InitDir = "";
+  DisplayRequest Display = {};
+  std::string Error = "";  // part of the message, for a usage error
+};
+
+DisplayRequest Display(bool FullScreen, int Scale, DisplayScaling Scaling) {
+  DisplayRequest D;
+  D.FullScreen = FullScreen;
+  D.Scale = Scale;
+  D.Scaling = Scaling;
+  return D;
+}
+
+class ReadCommandLineTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadCommandLineTest, GivesTheActionAndTheValues) {
+  const ReadCase& Want = GetParam();
+  const CommandLine Got = ReadCommandLine(Want.Args);
+  EXPECT_EQ(Got.Action, Want.Action) << Got.Error;
+  if (Want.Action == CommandAction::UsageError) {
+    EXPECT_NE(Got.Error.find(Want.Error), std::string::npos) << Got.Error;
+    return;
+  }
+  EXPECT_EQ(Got.DataDir, Want.DataDir);
+  EXPECT_EQ(Got.ShippedData, Want.Shipped);
+  EXPECT_EQ(Got.InitDir, Want.InitDir);
+  EXPECT_EQ(Got.Display.FullScreen, Want.Display.FullScreen);
+  EXPECT_EQ(Got.Display.Scale, Want.Display.Scale);
+  EXPECT_EQ(Got.Display.Scaling, Want.Display.Scaling);
+}
+
+using A = CommandAction;
+constexpr auto Sharp = DisplayScaling::Sharp;
+constexpr auto Fill = DisplayScaling::Fill;
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ReadCommandLineTest,
+    ::testing::Values(
+        // No arguments: the working directory and the default window, as always.
+        ReadCase{{}, A::Run},
+        ReadCase{{"--data", "mine"}, A::Run, "mine"},
+        ReadCase{{"--data=my desk"}, A::Run, "my desk"},
+        ReadCase{{"--data", "-odd"}, A::Run, "-odd"},
+        ReadCase{{"--shipped"}, A::Run, "", true},
+        ReadCase{{"--fullscreen"}, A::Run, "", false, "", Display(true, 0, Sharp)},
+        ReadCase{{"--scale", "3"}, A::Run, "", false, "", Display(false, 3, Sharp)},
+        ReadCase{{"--scale=1"}, A::Run, "", false, "", Display(false, 1, Sharp)},
+        ReadCase{{"--scale", "16"}, A::Run, "", false, "", Display(false, 16, Sharp)},
+        ReadCase{{"--scale", "fill"}, A::Run, "", false, "", Display(false, 0, Fill)},
+        // The last --scale counts.
+        ReadCase{{"--scale", "fill", "--scale", "2"}, A::Run, "", false, "",
+                 Display(false, 2, Sharp)},
+        ReadCase{{"--shipped", "--fullscreen", "--scale", "fill"}, A::Run, "", true, "",
+                 Display(true, 0, Fill)},
+        ReadCase{{"--init", "new"}, A::InitFolder, "", false, "new"},
+        ReadCase{{"--init=new"}, A::InitFolder, "", false, "new"},
+        ReadCase{{"--help"}, A::ShowHelp},
+        ReadCase{{"-h"}, A::ShowHelp},
+        ReadCase{{"--version"}, A::ShowVersion},
+        ReadCase{{"--data", "d", "--help"}, A::ShowHelp, "d"},
+        ReadCase{{"--version", "--help"}, A::ShowHelp},
+        ReadCase{{"--init", "new", "--version"}, A::ShowVersion, "", false, "new"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    UsageErrors, ReadCommandLineTest,
+    ::testing::Values(
+        ReadCase{{"--bogus"}, A::UsageError, "", false, "", {}, "unknown option --bogus"},
+        ReadCase{{"--bogus=1"}, A::UsageError, "", false, "", {}, "unknown option --bogus"},
+        ReadCase{{"-x"}, A::UsageError, "", false, "", {}, "unknown option -x"},
+        // An error wins over --help.
+        ReadCase{{"--help", "--bogus"}, A::UsageError, "", false, "", {}, "--bogus"},
+        ReadCase{{"mine"}, A::UsageError, "", false, "", {}, "unexpected argument \"mine\""},
+        ReadCase{{"--data"}, A::UsageError, "", false, "", {}, "--data needs a folder"},
+        ReadCase{{"--data="}, A::UsageError, "", false, "", {}, "--data needs a folder"},
+        ReadCase{{"--init"}, A::UsageError, "", false, "", {}, "--init needs a folder"},
+        ReadCase{{"--scale"}, A::UsageError, "", false, "", {}, "--scale needs N or fill"},
+        ReadCase{{"--scale", "0"}, A::UsageError, "", false, "", {}, "not \"0\""},
+        ReadCase{{"--scale", "17"}, A::UsageError, "", false, "", {}, "not \"17\""},
+        ReadCase{{"--scale", "-2"}, A::UsageError, "", false, "", {}, "not \"-2\""},
+        ReadCase{{"--scale", "+2"}, A::UsageError, "", false, "", {}, "not \"+2\""},
+        ReadCase{{"--scale", "2.0"}, A::UsageError, "", false, "", {}, "not \"2.0\""},
+        ReadCase{{"--scale", "2x"}, A::UsageError, "", false, "", {}, "not \"2x\""},
+        ReadCase{{"--scale", "99999999999"}, A::UsageError, "", false, "", {}, "from 1 to 16"},
+        ReadCase{{"--scale", "Fill"}, A::UsageError, "", false, "", {}, "not \"Fill\""},
+        ReadCase{{"--fullscreen=yes"}, A::UsageError, "", false, "", {}, "takes no value"},
+        ReadCase{{"--data", "d", "--shipped"}, A::UsageError, "", false, "", {},
+                 "exclude each other"},
+        ReadCase{{"--init", "new", "--fullscreen"}, A::UsageError, "", false, "", {},
+                 "--init DIR takes no other option"},
+        ReadCase{{"--init", "new", "--data", "d"}, A::UsageError, "", false, "", {},
+                 "--init DIR takes no other option"},
+        ReadCase{{"--scale", "2", "--init", "new"}, A::UsageError, "", false, "", {},
+                 "--init DIR takes no other option"}));
+
+// ---- Shell words ------------------------------------------------------------------
+
+TEST(ShellWordTest, QuotesOnlyWhatTheShellWouldSplitOrExpand) {
+  const std::map<std::string, std::string> Cases = {
+      {"mine", "mine"},
+      {"../a/b-c_d.e", "../a/b-c_d.e"},
+      {"my desk", "'my desk'"},
+      {"it's", "'it'\\''s'"},
+      {"$HOME", "'$HOME'"},
+      {"~/x", "'~/x'"},
+      {"", "''"},
+  };
+  for (const auto& [Word, Want] : Cases) EXPECT_EQ(ShellWord(Word), Want) << Word;
+}
+
+// ---- The shipped data ---------------------------------------------------------------
+
+TEST(FindShippedDataTest, AProgramInTheBuildTreeUsesTheSourceTreesData) {
+  const std::optional<fs::path> Found = FindShippedData();
+  ASSERT_TRUE(Found);
+  EXPECT_TRUE(fs::equivalent(*Found, SourceDir() / "data")) << Found->string();
+}
+
+// ---- Making a desktop of one's own ----------------------------------------------------
+
+// Every file and folder below Root, with the bytes of each file ("/" for a folder).
+std::map<std::string, std::string> Tree(const fs::path& Root) {
+  std::map<std::string, std::string> Out;
+  if (!fs::exists(Root)) return Out;
+  for (const auto& E : fs::recursive_directory_iterator(Root)) {
+    const std::string Rel = E.path().lexically_relative(Root).string();
+    if (E.is_directory()) {
+      Out[Rel] = "/";
+    } else {
+      std::ifstream In(E.path(), std::ios::binary);
+      std::ostringstream S;
+      S << In.rdbuf();
+      Out[Rel] = S.str();
+    }
+  }
+  return Out;
+}
+
+struct InitRun {
+  int Code;
+  std::string Out, Err;
+};
+
+// A small data folder to copy: two files and a font folder.
+class InitDataFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir.Write("from/defpal.tcr", "63\r\n0\r\n0\r\n");
+    Dir.Write("from/info.twc", "Text\r\n\"Hi\"\r\n0\r\n0\r\n0\r\nmssans\r\n");
+    Dir.Write("from/fonts/mssans.fnt", std::string("\x01\x02\x00\x03", 4));
+    Dir.Write("from/fonts/README", "licences\n");
+  }
+  InitRun Init(const std::string& To) {
+    std::ostringstream Out, Err;
+    const int Code = InitDataFolder(To, Dir.Path() / "from", "tarn", Out, Err);
+    return {Code, Out.str(), Err.str()};
+  }
+  ScratchDir Dir;
+};
+
+TEST_F(InitDataFolderTest, ANewFolderAndItsParentsGetACopyOfEveryFile) {
+  const InitRun Run = Init("a/b/mine");
+  EXPECT_EQ(Run.Code, 0) << Run.Err;
+  EXPECT_EQ(Run.Err, "");
+  EXPECT_EQ(Tree(Dir.Path() / "a/b/mine"), Tree(Dir.Path() / "from"));
+  // What it made, file by file, and how to start it.
+  EXPECT_NE(Run.Out.find("  a/b/mine/fonts/mssans.fnt\n"), std::string::npos) << Run.Out;
+  EXPECT_NE(Run.Out.find("  a/b/mine/defpal.tcr\n"), std::string::npos) << Run.Out;
+  EXPECT_NE(Run.Out.find("\n  tarn --data a/b/mine\n"), std::string::npos) << Run.Out;
+  // The copies are the person's own to edit.
+  const fs::perms P = fs::status(Dir.Path() / "a/b/mine/info.twc").permissions();
+  EXPECT_NE(P & fs::perms::owner_write, fs::perms::none);
+}
+
+TEST_F(InitDataFolderTest, AnEmptyFolderIsFilled) {
+  fs::create_directory(Dir.Path() / "empty");
+  const InitRun Run = Init("empty/");
+  EXPECT_EQ(Run.Code, 0) << Run.Err;
+  EXPECT_EQ(Tree(Dir.Path() / "empty"), Tree(Dir.Path() / "from"));
+  EXPECT_NE(Run.Out.find("  empty/info.twc\n"), std::string::npos) << Run.Out;
+}
+
+TEST_F(InitDataFolderTest, AFolderNamedWithSpacesIsQuotedInTheCommandToStartIt) {
+  const InitRun Run = Init("my desk");
+  EXPECT_EQ(Run.Code, 0) << Run.Err;
+  EXPECT_NE(Run.Out.find("\n  tarn --data 'my desk'\n"), std::string::npos) << Run.Out;
+}
+
+TEST_F(InitDataFolderTest, ANonEmptyFolderOrAFileIsRefusedAndLeftAsItWas) {
+  Dir.Write("full/info.twc", "mine, not to be overwritten");
+  Dir.Write("full/.hidden", "");
+  Dir.Write("afile", "x");
+  Dir.Write("onlyhidden/.keep", "");
+  const auto Before = Tree(Dir.Path());
+  for (const std::string To : {"full", "afile", "onlyhidden", "afile/sub"}) {
+    const InitRun Run = Init(To);
+    EXPECT_EQ(Run.Code, 1) << To;
+    EXPECT_EQ(Run.Out, "") << To;
+    EXPECT_NE(Run.Err.find("tarn: " + To), std::string::npos) << Run.Err;
+    EXPECT_EQ(Tree(Dir.Path()), Before) << To;
+  }
+  EXPECT_NE(Init("full").Err.find("is not empty"), std::string::npos);
+  EXPECT_NE(Init("afile").Err.find("is not a folder"), std::string::npos);
+}
+
+TEST_F(InitDataFolderTest, AFailureHalfWayRemovesEverythingItMade) {
+  // A new folder, parents and all, whose name is so long that defpal.tcr and the
+  // font folder fit below it but the first font file does not (the longest path
+  // is PATH_MAX - 1): the copy fails after making folders and files.
+  std::string To = Dir.Path().string();
+  const size_t Length = PATH_MAX - std::string("/fonts/README").size();
+  while (Length - To.size() > 250) To += "/" + std::string(100, 'd');
+  To += "/" + std::string(Length - To.size() - 1, 'd');
+  ASSERT_EQ(To.size(), Length);
+  const auto Before = Tree(Dir.Path());
+  const InitRun Run = Init(To);
+  EXPECT_EQ(Run.Code, 1);
+  EXPECT_EQ(Run.Out, "");
+  EXPECT_NE(Run.Err.find("nothing was kept"), std::string::npos) << Run.Err;
+  EXPECT_EQ(Tree(Dir.Path()), Before);
+}
+
+}  // namespace
