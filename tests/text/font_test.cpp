@@ -268,6 +268,18 @@ TEST_F(FontTest, AFontBeingSavedDrawsNothingUntilItIsWhole) {
   EXPECT_EQ(HeadlessConsoleText, "");
 }
 
+// Through a folder linked into "fonts", an empty font outside "fonts" is read and
+// left as it is.
+TEST_F(FontTest, AnEmptyFontThroughALinkedFolderStays) {
+  ScratchDir Dir;
+  Dir.Write("elsewhere/t.fnt", "");
+  fs::create_directory("fonts");
+  fs::create_directory_symlink("../elsewhere", "fonts/linked");
+  ASSERT_FALSE(RunToStop([&] { Draw("x", "linked\\t"); }));
+  EXPECT_EQ(PixelsNot(0), std::set<Pixel>{});
+  EXPECT_TRUE(fs::exists("elsewhere/t.fnt"));
+}
+
 // A font that stays broken past the grace stops as it always did, and only then.
 TEST_F(FontTest, AFontThatStaysBrokenStopsAfterTheGrace) {
   ScratchDir Dir;
