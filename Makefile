@@ -7,7 +7,8 @@ FUZZ_BUILD  ?= $(BUILD)-fuzz
 BENCH_BUILD ?= $(BUILD)-bench
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES    := cmake make g++ pkg-config libgtest-dev libsdl2-dev libpng-dev libfreetype-dev \
-               libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps imagemagick
+               libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps imagemagick \
+               weston
 CMAKE_ARGS  ?=
 SANITIZE    := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 FUZZ_SECONDS ?= 10

@@ -477,6 +477,29 @@ bool CpuDrawnGl(SDL_Renderer* R) {
   return false;
 }
 
+// The renderer: candidates in order, the first one SDL creates.
+//  1. One asked for by name (SDL_RENDER_DRIVER), as SDL picks it.
+//  2. With a GPU, SDL's first choice, unless it is GL drawn by the CPU after all:
+//     SDL's software renderer shows the same picture for a fraction of the CPU and
+//     memory.
+//  3. SDL's software renderer on the window's own framebuffer (shared memory under
+//     X). A video driver with no framebuffer of its own refuses it: Wayland, in SDL 2.
+//  4. Whatever SDL can make: there, GL drawn by the CPU. SDL's software renderer
+//     could be had too, drawn into a GL texture that GL then shows, but that costs
+//     GL's work and its own on top.
+SDL_Renderer* ChooseRenderer() {
+  const bool Asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (Asked) return SDL_CreateRenderer(Window, -1, 0);
+  if (GpuPresent()) {
+    if (SDL_Renderer* R = SDL_CreateRenderer(Window, -1, 0)) {
+      if (!CpuDrawnGl(R)) return R;
+      SDL_DestroyRenderer(R);
+    }
+  }
+  if (SDL_Renderer* R = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE)) return R;
+  return SDL_CreateRenderer(Window, -1, 0);
+}
+
 }  // namespace
 
 SDL_Window* SdlWindow() { return Window; }
@@ -513,18 +536,7 @@ bool BackendOpenDisplay() {
     Factor = std::max(1, std::min(Usable.w / RasterWidth, Usable.h / RasterHeight));
   Window = SDL_CreateWindow("Tarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             RasterWidth * Factor, RasterHeight * Factor, SDL_WINDOW_RESIZABLE);
-  if (Window) {
-    // A renderer asked for by name (SDL_RENDER_DRIVER) is taken as it is. Otherwise
-    // GL drawn by the CPU is passed over: SDL's software renderer shows the same
-    // picture for a fraction of the CPU and memory.
-    const bool Asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-    if (Asked || GpuPresent()) Renderer = SDL_CreateRenderer(Window, -1, 0);
-    if (Renderer && !Asked && CpuDrawnGl(Renderer)) {
-      SDL_DestroyRenderer(Renderer);
-      Renderer = nullptr;
-    }
-    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-  }
+  if (Window) Renderer = ChooseRenderer();
   if (!Renderer) {
     if (Window) SDL_DestroyWindow(Window);
     Window = nullptr;

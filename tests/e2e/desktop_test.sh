@@ -9,33 +9,7 @@ start_desktop
 move() { xdotool mousemove "$(sx "$1")" "$(sy "$2")" || fail "cannot move the pointer"; sleep 0.05; }
 
 # Colours as the shipped palette shows them.
-rgb() {  # rgb INDEX: the colour of palette entry INDEX as RRGGBB
-  local line
-  line=$(tr -d '\r' <"$E2E_DATA/defpal.tcr" | sed -n "$(($1 + 1))p")
-  IFS=, read -r r g b <<<"$line"
-  printf '%02X%02X%02X' $(((r << 2) | (r >> 4))) $(((g << 2) | (g >> 4))) $(((b << 2) | (b >> 4)))
-}
 OUTLINE=$(rgb 0) LIGHT=$(rgb 7) FACE=$(rgb 15) DESK=$(rgb 14) RED=$(rgb 12)
-
-# colours_in SHOT X1 Y1 X2 Y2: the colours found in a raster rectangle, one a line.
-colours_in() {
-  local w=$((2 * ($4 - $2 + 1))) h=$((2 * ($5 - $3 + 1)))
-  convert "$1" -crop "${w}x${h}+$(sx "$2")+$(sy "$3")" +repage -unique-colors txt:- |
-    grep -o '#[0-9A-F]\{6\}' | tr -d '#'
-}
-
-# settled_shot NAME TEST...: screenshots until the test on "$shot" holds (5 s at most).
-settled_shot() {
-  local name=$1 tries=25
-  shift
-  while :; do
-    shot=$(screenshot "$name") || exit 1
-    "$@" && return 0
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.2
-  done
-}
 
 # Drag window 1 from its title bar at (60, 55) to (160, 255): it lands at (150, 250)-(500, 400).
 move 60 55

@@ -14,12 +14,6 @@ SECONDS_TO_SOAK=${TARN_SOAK_SECONDS:-15}
 CHECK_RSS=${TARN_SOAK_CHECK_RSS:-1}
 RSS_GROWTH_KB=1024
 
-rgb() {  # rgb INDEX: the colour of palette entry INDEX as RRGGBB
-  local line
-  line=$(tr -d '\r' <"$E2E_DATA/defpal.tcr" | sed -n "$(($1 + 1))p")
-  IFS=, read -r r g b <<<"$line"
-  printf '%02X%02X%02X' $(((r << 2) | (r >> 4))) $(((g << 2) | (g >> 4))) $(((b << 2) | (b >> 4)))
-}
 RED=$(rgb 12)
 
 # Every file of the data folder but the two content files, with size and time;
