@@ -14,6 +14,7 @@ std::string HeadlessConsoleText;
 int HeadlessPumps;
 int HeadlessKeyWaits;
 std::string HeadlessOverlayAtClose;
+std::string HeadlessDiagnostics;
 
 void HeadlessReset() {
   HeadlessDisplayFails = false;
@@ -25,6 +26,7 @@ void HeadlessReset() {
   HeadlessPumps = 0;
   HeadlessKeyWaits = 0;
   HeadlessOverlayAtClose.clear();
+  HeadlessDiagnostics.clear();
   DiscardKeys();
 }
 
@@ -33,6 +35,9 @@ void BackendCloseDisplay() { HeadlessOverlayAtClose = ConsoleOverlay; }
 void BackendPump() { ++HeadlessPumps; }
 void BackendPollEvents() {}
 void BackendWriteConsole(std::string_view Bytes) { HeadlessConsoleText.append(Bytes); }
+void BackendWriteDiagnostic(std::string_view Line) {
+  HeadlessDiagnostics.append(Line).append("\n");
+}
 bool BackendConsoleInteractive() { return HeadlessInteractive; }
 void BackendWaitKey() {
   ++HeadlessKeyWaits;

@@ -543,6 +543,8 @@ bool BackendOpenDisplay() {
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Refused();
   if (!RealDisplay()) {
+    SDL_SetError("no X or Wayland display to show a window on");
+    Refused();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
@@ -617,6 +619,11 @@ void BackendPollEvents() {
 void BackendWriteConsole(std::string_view Bytes) {
   std::fwrite(Bytes.data(), 1, Bytes.size(), stdout);
   std::fflush(stdout);
+}
+
+void BackendWriteDiagnostic(std::string_view Line) {
+  std::fprintf(stderr, "%.*s\n", int(Line.size()), Line.data());
+  std::fflush(stderr);
 }
 
 bool BackendConsoleInteractive() { return isatty(0) && isatty(1); }

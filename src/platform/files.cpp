@@ -16,6 +16,7 @@
 
 uint64_t FileHostCalls = 0;
 int64_t LastFieldStart = 0;
+FileWork LastFileWork = FileWork::None;
 
 namespace {
 
@@ -23,6 +24,7 @@ enum class FileMode : uint8_t { Input, Bytes };
 
 struct OpenFile {
   bool InUse = false;
+  std::string Name;  // as the caller gave it
   FileMode Mode = FileMode::Input;
   int Fd = -1;
   dev_t Device = 0;  // identity, so that DeleteFile knows an open file by any name
@@ -42,6 +44,18 @@ constexpr int16_t LastFileNumber = 255;
 constexpr int64_t WindowSize = 64 * 1024;
 
 std::array<OpenFile, LastFileNumber + 1> FileTable;  // [0] unused
+
+// The file of LastFileWork: by name while it is being opened, else by number.
+std::string WorkName;
+int16_t WorkNumber = 0;
+void NoteOpening(const std::string& Name) {
+  LastFileWork = FileWork::Opening;
+  WorkName = Name;
+}
+void NoteWork(int16_t FileNumber, FileWork Work) {
+  LastFileWork = Work;
+  WorkNumber = FileNumber;
+}
 
 bool ValidNumber(int16_t FileNumber) { return FileNumber >= 1 && FileNumber <= LastFileNumber; }
 
@@ -195,6 +209,7 @@ int16_t FreeFileNumber() {
 }
 
 void OpenInput(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
+  NoteOpening(Name);
   CheckOpening(Name, FileNumber, Where);
   std::string Host = HostPath(Name);
   ++FileHostCalls;
@@ -208,7 +223,9 @@ void OpenInput(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
     StopClosing(Fd, ErrOutOfMemory, Where);
   }
   File.Length = int64_t(File.Text.Bytes.size());
+  File.Name = Name;
   FileTable[FileNumber] = std::move(File);
+  NoteWork(FileNumber, FileWork::InFile);
 }
 
 namespace {
@@ -228,22 +245,25 @@ int OpenHostBytes(const std::string& Host, int Create, int& FirstErr) {
   return Fd;
 }
 
-void EnterBytes(int Fd, int16_t FileNumber, SrcLoc Where) {
+void EnterBytes(const std::string& Name, int Fd, int16_t FileNumber, SrcLoc Where) {
   struct stat St;
   OpenFile File = Describe(Fd, FileMode::Bytes, St, Where);
   File.Length = S_ISREG(St.st_mode) ? int64_t(St.st_size) : 0;
+  File.Name = Name;
   FileTable[FileNumber] = std::move(File);
+  NoteWork(FileNumber, FileWork::InFile);
 }
 
 }  // namespace
 
 void OpenBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
+  NoteOpening(Name);
   CheckOpening(Name, FileNumber, Where);
   std::string Host = HostPath(Name);
   int FirstErr;
   const int Fd = OpenHostBytes(Host, O_CREAT, FirstErr);
   if (Fd < 0) FatalStop(HostError(FirstErr, Host, ErrPathNotFound), Where);
-  EnterBytes(Fd, FileNumber, Where);
+  EnterBytes(Name, Fd, FileNumber, Where);
 }
 
 bool OpenExistingBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
@@ -253,7 +273,8 @@ bool OpenExistingBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where
   int FirstErr;
   const int Fd = OpenHostBytes(HostPath(Name), 0, FirstErr);
   if (Fd < 0) return false;
-  EnterBytes(Fd, FileNumber, Where);
+  NoteOpening(Name);
+  EnterBytes(Name, Fd, FileNumber, Where);
   return true;
 }
 
@@ -268,16 +289,19 @@ void CloseAllFiles() {
 }
 
 std::string InputString(int16_t FileNumber, SrcLoc Where) {
+  NoteWork(FileNumber, FileWork::Field);
   OpenFile& File = OpenEntry(FileNumber, Where);
   if (File.Mode != FileMode::Input) FatalStop(ErrBadFileMode, Where);
   std::string Raw;
   bool Quoted;
   LastFieldStart = int64_t(File.Text.Next);
   if (int16_t Err = ScanField(File.Text, FieldKind::String, Raw, Quoted)) FatalStop(Err, Where);
+  LastFileWork = FileWork::InFile;
   return StringFieldValue(Raw, Quoted);
 }
 
 int16_t InputInteger(int16_t FileNumber, SrcLoc Where) {
+  NoteWork(FileNumber, FileWork::Field);
   OpenFile& File = OpenEntry(FileNumber, Where);
   if (File.Mode != FileMode::Input) FatalStop(ErrBadFileMode, Where);
   std::string Raw;
@@ -286,10 +310,12 @@ int16_t InputInteger(int16_t FileNumber, SrcLoc Where) {
   if (int16_t Err = ScanField(File.Text, FieldKind::Integer, Raw, Quoted)) FatalStop(Err, Where);
   int16_t Value;
   if (int16_t Err = ParseIntegerField(Raw, Value)) FatalStop(Err, Where);
+  LastFileWork = FileWork::InFile;
   return Value;
 }
 
 void ReadBytes(int16_t FileNumber, int32_t Count, uint8_t* Destination, SrcLoc Where) {
+  NoteWork(FileNumber, FileWork::InFile);
   OpenFile& File = OpenEntry(FileNumber, Where);
   if (File.Mode != FileMode::Bytes) FatalStop(ErrBadFileMode, Where);
   int64_t Offset = File.Position - 1;
@@ -318,6 +344,7 @@ void ReadBytes(int16_t FileNumber, int32_t Count, uint8_t* Destination, SrcLoc W
 }
 
 void SeekByte(int16_t FileNumber, int32_t Position, SrcLoc Where) {
+  NoteWork(FileNumber, FileWork::InFile);
   OpenFile& File = OpenEntry(FileNumber, Where);
   // The scanner reads an input file from front to back only.
   if (File.Mode != FileMode::Bytes) FatalStop(ErrBadFileMode, Where);
@@ -327,11 +354,13 @@ void SeekByte(int16_t FileNumber, int32_t Position, SrcLoc Where) {
 }
 
 int32_t FileLength(int16_t FileNumber, SrcLoc Where) {
+  NoteWork(FileNumber, FileWork::InFile);
   const OpenFile& File = OpenEntry(FileNumber, Where);
   return int32_t(std::min<int64_t>(File.Length, INT32_MAX));
 }
 
 void DeleteFile(const std::string& Name, SrcLoc Where) {
+  NoteOpening(Name);
   if (Name.empty()) FatalStop(ErrBadFileNameOrNumber, Where);
   if (!FileNameIsValid(Name)) FatalStop(ErrBadFileName, Where);
   std::string Host = HostPath(Name);
@@ -345,6 +374,7 @@ void DeleteFile(const std::string& Name, SrcLoc Where) {
   ++FileHostCalls;
   if (unlink(Host.c_str()) != 0)
     FatalStop(errno == ENOENT ? ErrFileNotFound : ErrPathFileAccess, Where);
+  LastFileWork = FileWork::None;
 }
 
 bool FileExists(const std::string& Name) {
@@ -356,4 +386,13 @@ bool FileExists(const std::string& Name) {
 
 bool FileIsOpen(int16_t FileNumber) {
   return ValidNumber(FileNumber) && FileTable[FileNumber].InUse;
+}
+
+std::string LastFileName() {
+  switch (LastFileWork) {
+    case FileWork::Opening: return WorkName;
+    case FileWork::Field:
+    case FileWork::InFile: return FileIsOpen(WorkNumber) ? FileTable[WorkNumber].Name : "";
+    default: return "";
+  }
 }

@@ -20,6 +20,9 @@ extern int HeadlessKeyWaits;        // BackendWaitKey calls
 // ConsoleOverlay as it stood when the display last closed (closing clears the
 // overlay itself), so that a picture of a stop can show the report over it.
 extern std::string HeadlessOverlayAtClose;
+// Every line written for the person apart from the console (standard error on the
+// desktop), each with its line break.
+extern std::string HeadlessDiagnostics;
 
 // Back to the state of a fresh process: display closed, no input, nothing captured.
 void HeadlessReset();

@@ -1,0 +1,99 @@
+#include "platform/fault_place.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/fatal.h"
+#include "platform/files.h"
+
+std::string FieldBeingRead;
+
+std::string LineColumn(const std::string& Bytes, int64_t Offset) {
+  int Line = 1, Column = 1;
+  const size_t End = size_t(std::clamp<int64_t>(Offset, 0, int64_t(Bytes.size())));
+  for (size_t I = 0; I < End; ++I) {
+    const bool Breaks =
+        Bytes[I] == '\n' || (Bytes[I] == '\r' && (I + 1 >= Bytes.size() || Bytes[I + 1] != '\n'));
+    if (Breaks) ++Line, Column = 1;
+    else ++Column;
+  }
+  return std::to_string(Line) + ":" + std::to_string(Column);
+}
+
+int64_t SkipSpaces(const std::string& Bytes, int64_t Offset) {
+  size_t At = size_t(std::clamp<int64_t>(Offset, 0, int64_t(Bytes.size())));
+  while (At < Bytes.size() && Bytes[At] == ' ') ++At;
+  return int64_t(At);
+}
+
+std::string FieldPlace(const std::string& Name, const std::string& Bytes, int64_t Offset) {
+  return Name + ":" + LineColumn(Bytes, SkipSpaces(Bytes, Offset));
+}
+
+// Without blocking: a name that turned into a pipe must not hold up a report.
+std::string DataFileBytes(const std::string& Name, size_t Limit) {
+  const int Fd = open(HostPath(Name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0) return "";
+  std::string Bytes;
+  struct stat St;
+  if (fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) {
+    Bytes.resize(size_t(std::min<uint64_t>(uint64_t(St.st_size), Limit)));
+    size_t Have = 0;
+    while (Have < Bytes.size()) {
+      const ssize_t Got = read(Fd, Bytes.data() + Have, Bytes.size() - Have);
+      if (Got < 0 && errno == EINTR) continue;
+      if (Got <= 0) break;
+      Have += size_t(Got);
+    }
+    Bytes.resize(Have);
+  }
+  close(Fd);
+  return Bytes;
+}
+
+namespace {
+
+// A missing file most often means Tarn was started outside its data folder.
+std::string MissingLine(const std::string& Host, int16_t ErrorNumber) {
+  std::error_code Err;
+  const std::string Folder = std::filesystem::current_path(Err).string();
+  std::string Line = "tarn: " + Host + ": " + ErrorText(ErrorNumber) + " in " +
+                     (Err ? std::string("the working directory") : Folder);
+  if (ErrorNumber == ErrPathNotFound) {
+    const size_t Slash = Host.find_last_of('/');
+    if (Slash != std::string::npos && Slash > 0)
+      Line += " (there is no folder " + Host.substr(0, Slash) + ")";
+  }
+  return Line +
+         ": start Tarn in its data folder, name the folder with --data DIR, or make one "
+         "with --init DIR";
+}
+
+}  // namespace
+
+std::string FaultPlaceLine(int16_t ErrorNumber) {
+  const std::string Name = LastFileName();
+  if (Name.empty()) return "";
+  const std::string Host = HostPath(Name);
+  switch (LastFileWork) {
+    case FileWork::Opening:
+      if (ErrorNumber == ErrFileNotFound || ErrorNumber == ErrPathNotFound)
+        return MissingLine(Host, ErrorNumber);
+      break;
+    case FileWork::Field: {
+      // The field's place, and the spaces after it that the place skips.
+      const size_t Enough = size_t(std::max<int64_t>(LastFieldStart, 0)) + 4096;
+      const std::string Bytes = DataFileBytes(Name, Enough);
+      return "tarn: " + FieldPlace(Host, Bytes, LastFieldStart) + ": reading the " +
+             (FieldBeingRead.empty() ? std::string("next field") : FieldBeingRead) + ": " +
+             ErrorText(ErrorNumber);
+    }
+    default: break;
+  }
+  return "tarn: " + Host + ": " + ErrorText(ErrorNumber);
+}
