@@ -80,23 +80,6 @@ void Warning(const std::string& Where, const std::string& Text) { Problem(Where,
 
 std::string Quote(const std::string& Message) { return "\"" + Message + "\""; }
 
-// A byte string as a person can read it on one line.
-std::string Escaped(const std::string& Bytes) {
-  std::string Out;
-  for (unsigned char C : Bytes) {
-    if (C == '\r') Out += "\\r";
-    else if (C == '\n') Out += "\\n";
-    else if (C == '\t') Out += "\\t";
-    else if (C == '"') Out += "\\\"";
-    else if (C < 32 || C > 126) {
-      char Hex[8];
-      std::snprintf(Hex, sizeof Hex, "\\x%02X", C);
-      Out += Hex;
-    } else Out += char(C);
-  }
-  return Out;
-}
-
 // ---- Running Tarn's readers -------------------------------------------------------
 
 // The message of the stop just reported on the headless console.

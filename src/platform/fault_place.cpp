@@ -6,12 +6,29 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/fatal.h"
 #include "platform/files.h"
 
 std::string FieldBeingRead;
+
+std::string Escaped(const std::string& Bytes) {
+  std::string Out;
+  for (unsigned char C : Bytes) {
+    if (C == '\r') Out += "\\r";
+    else if (C == '\n') Out += "\\n";
+    else if (C == '\t') Out += "\\t";
+    else if (C == '"') Out += "\\\"";
+    else if (C < 32 || C > 126) {
+      char Hex[8];
+      std::snprintf(Hex, sizeof Hex, "\\x%02X", C);
+      Out += Hex;
+    } else Out += char(C);
+  }
+  return Out;
+}
 
 std::string LineColumn(const std::string& Bytes, int64_t Offset) {
   int Line = 1, Column = 1;
@@ -63,7 +80,7 @@ std::string MissingLine(const std::string& Host, int16_t ErrorNumber) {
   std::error_code Err;
   const std::string Folder = std::filesystem::current_path(Err).string();
   std::string Line = "tarn: " + Host + ": " + ErrorText(ErrorNumber) + " in " +
-                     (Err ? std::string("the working directory") : Folder);
+                     (Err ? std::string("the working directory") : Escaped(Folder));
   if (ErrorNumber == ErrPathNotFound) {
     const size_t Slash = Host.find_last_of('/');
     if (Slash != std::string::npos && Slash > 0)
@@ -79,7 +96,8 @@ std::string MissingLine(const std::string& Host, int16_t ErrorNumber) {
 std::string FaultPlaceLine(int16_t ErrorNumber) {
   const std::string Name = LastFileName();
   if (Name.empty()) return "";
-  const std::string Host = HostPath(Name);
+  // A name comes from a data file as it is written there, line breaks and all.
+  const std::string Host = Escaped(HostPath(Name));
   switch (LastFileWork) {
     case FileWork::Opening:
       if (ErrorNumber == ErrFileNotFound || ErrorNumber == ErrPathNotFound)

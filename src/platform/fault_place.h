@@ -11,6 +11,10 @@
 // colour 1"); the content reader and the palette loader set it before each read.
 extern std::string FieldBeingRead;
 
+// A byte string as a person can read it on one line: CR, LF, tab and the double
+// quote as \r \n \t \", other bytes outside 32..126 as \xNN.
+std::string Escaped(const std::string& Bytes);
+
 // "LINE:COLUMN" of a byte offset, lines counted as an editor shows them: an LF, or
 // a CR not followed by LF, ends a line.
 std::string LineColumn(const std::string& Bytes, int64_t Offset);

@@ -90,6 +90,13 @@ TEST(FaultPlace, SaysWhichFileAndFieldAStopLiesIn) {
          ShowContent("app2.twc", 2);
        },
        "Overflow", "tarn: app2.twc: Overflow\n"},
+      // A name is shown on one line, whatever bytes its content file gave it.
+      {"a font name with a line break and a star in it",
+       {{"app2.twc", "Text\r\n\"hi\"\r\n0\r\n0\r\n0\r\n\"a*\r\nb\"\r\n"}}, [] {
+         ActiveWin = 2;
+         ShowContent("app2.twc", 2);
+       },
+       "Bad file name", "tarn: fonts/a*\\r\\nb.fnt: Bad file name\n"},
       {"no display", {}, [] {
          HeadlessDisplayFails = true;
          OpenGraphics();
