@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "platform/command_line.h"
+#include "content/content.h"
+#include "devices/palette.h"
+#include "platform/fault_place.h"
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/surface.h"
@@ -78,23 +81,6 @@ void Warning(const std::string& Where, const std::string& Text) { Problem(Where,
 
 std::string Quote(const std::string& Message) { return "\"" + Message + "\""; }
 
-// A byte string as a person can read it on one line.
-std::string Escaped(const std::string& Bytes) {
-  std::string Out;
-  for (unsigned char C : Bytes) {
-    if (C == '\r') Out += "\\r";
-    else if (C == '\n') Out += "\\n";
-    else if (C == '\t') Out += "\\t";
-    else if (C == '"') Out += "\\\"";
-    else if (C < 32 || C > 126) {
-      char Hex[8];
-      std::snprintf(Hex, sizeof Hex, "\\x%02X", C);
-      Out += Hex;
-    } else Out += char(C);
-  }
-  return Out;
-}
-
 // ---- Running Tarn's readers -------------------------------------------------------
 
 // The message of the stop just reported on the headless console.
@@ -122,38 +108,6 @@ std::optional<std::string> Attempt(const std::function<void()>& Body) {
 }
 
 // ---- Text files ---------------------------------------------------------------------
-
-// The bytes of a data file, read on the host only to say where things are.
-std::string HostBytes(const std::string& Name) {
-  std::ifstream In(HostPath(Name), std::ios::binary);
-  std::ostringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
-
-// "LINE:COLUMN" of a byte offset, lines counted as an editor shows them: an LF,
-// or a CR not followed by LF, ends a line.
-std::string LineColumn(const std::string& Bytes, int64_t Offset) {
-  int Line = 1, Column = 1;
-  const size_t End = size_t(std::clamp<int64_t>(Offset, 0, int64_t(Bytes.size())));
-  for (size_t I = 0; I < End; ++I) {
-    const bool Breaks =
-        Bytes[I] == '\n' || (Bytes[I] == '\r' && (I + 1 >= Bytes.size() || Bytes[I + 1] != '\n'));
-    if (Breaks) ++Line, Column = 1;
-    else ++Column;
-  }
-  return std::to_string(Line) + ":" + std::to_string(Column);
-}
-
-// A field that starts at Offset shows past the spaces the reader skips.
-int64_t SkipSpaces(const std::string& Bytes, int64_t Offset) {
-  size_t At = size_t(std::clamp<int64_t>(Offset, 0, int64_t(Bytes.size())));
-  while (At < Bytes.size() && Bytes[At] == ' ') ++At;
-  return int64_t(At);
-}
-std::string FieldPlace(const std::string& Name, const std::string& Bytes, int64_t Offset) {
-  return Name + ":" + LineColumn(Bytes, SkipSpaces(Bytes, Offset));
-}
 
 // Line breaks that are an LF alone separate no fields. True when there are some.
 bool CheckLineEnds(const std::string& Name, const std::string& Bytes) {
@@ -190,7 +144,7 @@ std::map<int, std::set<std::string>> TextColours;
 
 void CheckPalette() {
   const std::string Name = "defpal.tcr";
-  const std::string Bytes = HostBytes(Name);
+  const std::string Bytes = DataFileBytes(Name);
   const bool LinesRunTogether = CheckLineEnds(Name, Bytes);
   int16_t Values[48] = {};
   int64_t Starts[48] = {};
@@ -200,6 +154,7 @@ void CheckPalette() {
     OpenInput(Name, 1);  // the number the desktop uses
     Opened = true;
     for (; Read < 48; ++Read) {
+      FieldBeingRead = PaletteFieldName(Read);
       Values[Read] = InputInteger(1);
       Starts[Read] = LastFieldStart;
     }
@@ -211,7 +166,6 @@ void CheckPalette() {
   Say(Shown + Name + ": " + std::to_string(Read) + " of 48 fields read");
   Say(std::string("  colour  red green blue  shows as  ") + (Colors ? "        " : "") +
       "field  used for");
-  static const char* const Component[3] = {"red", "green", "blue"};
   for (int K = 0; K < 16; ++K) {
     const bool Complete = 3 * K + 3 <= Read;
     char Text[96];
@@ -243,14 +197,13 @@ void CheckPalette() {
   for (int F = 0; F < Read && !LinesRunTogether; ++F)
     if (Values[F] < 0 || Values[F] > 63)
       Warning(FieldPlace(Name, Bytes, Starts[F]),
-              std::string(Component[F % 3]) + " of colour " + std::to_string(F / 3) + " is " +
-                  std::to_string(Values[F]) + ": components are 0..63, and this one is taken " +
-                  "modulo 64 as " + std::to_string(Values[F] & 63));
+              PaletteFieldName(F) + " is " + std::to_string(Values[F]) +
+                  ": components are 0..63, and this one is taken modulo 64 as " +
+                  std::to_string(Values[F] & 63));
   if (Stop)
     Error(FieldPlace(Name, Bytes, LastFieldStart),
-          Quote(*Stop) + " reading the " + Component[Read % 3] + " of colour " +
-              std::to_string(Read / 3) + " (field " + std::to_string(Read + 1) +
-              " of 48): the desktop stops at start-up");
+          Quote(*Stop) + " reading the " + PaletteFieldName(Read) + " (field " +
+              std::to_string(Read + 1) + " of 48): the desktop stops at start-up");
 }
 
 // ---- Fonts and the texts drawn in them ------------------------------------------------
@@ -463,7 +416,7 @@ void CheckFont(const FontCheck& F) {
                " draws nothing";
       Warning(NamePlace, Text);
     } else {
-      const std::string Bytes = HostBytes(Path);
+      const std::string Bytes = DataFileBytes(Path);
       char Head[32];
       std::snprintf(Head, sizeof Head, "%02X %02X", uint8_t(Bytes.size() > 0 ? Bytes[0] : 0),
                     uint8_t(Bytes.size() > 1 ? Bytes[1] : 0));
@@ -599,7 +552,7 @@ void CheckFont(const FontCheck& F) {
 void CheckContent(const std::string& Name, int Window) {
   // Both files are read on every pass, whichever window is active.
   const std::string When = "on its first pass";
-  const std::string Bytes = HostBytes(Name);
+  const std::string Bytes = DataFileBytes(Name);
   CheckLineEnds(Name, Bytes);
 
   struct Field {
@@ -610,30 +563,26 @@ void CheckContent(const std::string& Name, int Window) {
     int16_t Number = 0;
   };
   std::vector<Field> Fields;
-  const char* Reading = nullptr;
   // The reads of the desktop's content reader, in its order.
   const auto Stop = Attempt([&] {
     const int16_t N = FreeFileNumber();
     OpenInput(Name, N);
-    auto String = [&](const char* What) {
-      Reading = What;
-      Fields.push_back({What, 0, false, InputString(N)});
+    auto Read = [&](bool IsNumber) {
+      const char* What = ContentFieldNames[Fields.size()];
+      FieldBeingRead = What;
+      if (IsNumber) Fields.push_back({What, 0, true, "", InputInteger(N)});
+      else Fields.push_back({What, 0, false, InputString(N)});
       Fields.back().Start = LastFieldStart;
     };
-    auto Number = [&](const char* What) {
-      Reading = What;
-      Fields.push_back({What, 0, true, "", InputInteger(N)});
-      Fields.back().Start = LastFieldStart;
-    };
-    String("kind");
+    Read(false);
     if (Fields[0].Text != "Text") return;
-    String("text");
-    Number("x offset");
-    Number("y offset");
-    Number("colour");
-    String("font");
+    Read(false);
+    Read(true);
+    Read(true);
+    Read(true);
+    Read(false);
   });
-  if (Stop && !Reading) {
+  if (Stop && LastFileWork != FileWork::Field) {
     Error(Name, Quote(*Stop) + " opening it: the desktop stops " + When);
     return;
   }
@@ -647,7 +596,7 @@ void CheckContent(const std::string& Name, int Window) {
   }
   if (Stop) {
     Error(FieldPlace(Name, Bytes, LastFieldStart),
-          Quote(*Stop) + " reading the " + Reading + " field: the desktop stops " + When);
+          Quote(*Stop) + " reading the " + FieldBeingRead + " field: the desktop stops " + When);
     return;
   }
   const std::string KindPlace = FieldPlace(Name, Bytes, Fields[0].Start);

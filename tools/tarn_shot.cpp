@@ -202,7 +202,7 @@ int Run(const std::string& Dir, const std::vector<Step>& Steps, bool Scripted,
   // The stop closed the display, and closing clears the overlay: take the copy.
   Written =
       WritePicture(OutPath, GraphicsShown ? ConsoleOverlay : HeadlessOverlayAtClose) && Written;
-  std::cerr << HeadlessConsoleText;
+  std::cerr << HeadlessConsoleText << HeadlessDiagnostics;
   if (StoppedAt > 0 && Steps.back().Line != StoppedAt)
     std::cerr << "tarn-shot: the desktop stopped at script line " << StoppedAt
               << "; the steps after it were not run\n";

@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "platform/fatal.h"
+#include "platform/fault_place.h"
 #include "platform/files.h"
 #include "text/render.h"
 #include "wm/drag.h"
@@ -15,16 +16,28 @@ static int16_t Sum16(int32_t A, int32_t B, int32_t C,
   return int16_t(S);
 }
 
+// Each field is named before it is read, so that a report of a fault in it names it.
+static std::string StringField(int16_t N, int Field,
+                               std::source_location Where = std::source_location::current()) {
+  FieldBeingRead = ContentFieldNames[Field];
+  return InputString(N, Where);
+}
+static int16_t IntegerField(int16_t N, int Field,
+                            std::source_location Where = std::source_location::current()) {
+  FieldBeingRead = ContentFieldNames[Field];
+  return InputInteger(N, Where);
+}
+
 static void ReadAndShow(const std::string& File, int16_t Window) {
   const int16_t N = FreeFileNumber();
   OpenInput(File, N);
-  const std::string Kind = InputString(N);
+  const std::string Kind = StringField(N, 0);
   if (Kind == "Text") {
-    const std::string Text = InputString(N);
-    const int16_t OffsetX = InputInteger(N);
-    const int16_t OffsetY = InputInteger(N);
-    int16_t Colour = InputInteger(N);
-    std::string Font = InputString(N);
+    const std::string Text = StringField(N, 1);
+    const int16_t OffsetX = IntegerField(N, 2);
+    const int16_t OffsetY = IntegerField(N, 3);
+    int16_t Colour = IntegerField(N, 4);
+    std::string Font = StringField(N, 5);
     if (Dragging == 0 && Window == ActiveWin) {
       int16_t X = Sum16(WinX1[Window], OffsetX, 2);
       int16_t Y = Sum16(WinY1[Window], OffsetY, 20);

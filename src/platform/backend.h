@@ -20,6 +20,9 @@ void BackendPollEvents();
 void BackendWriteConsole(std::string_view Bytes);
 // True when standard input and standard output are both a person's console.
 bool BackendConsoleInteractive();
+// A line for the person who started Tarn, apart from the console text: standard
+// error on the desktop. The line break is added.
+void BackendWriteDiagnostic(std::string_view Line);
 // Waits for one key press (from the window while it is up, else the terminal) and
 // drops it.
 void BackendWaitKey();

@@ -15,6 +15,7 @@ int HeadlessPumps;
 int HeadlessKeyWaits;
 std::string HeadlessOverlayAtClose;
 int64_t HeadlessClock;
+std::string HeadlessDiagnostics;
 
 void HeadlessReset() {
   HeadlessDisplayFails = false;
@@ -27,6 +28,7 @@ void HeadlessReset() {
   HeadlessKeyWaits = 0;
   HeadlessOverlayAtClose.clear();
   HeadlessClock = 0;
+  HeadlessDiagnostics.clear();
   DiscardKeys();
 }
 
@@ -35,6 +37,9 @@ void BackendCloseDisplay() { HeadlessOverlayAtClose = ConsoleOverlay; }
 void BackendPump() { ++HeadlessPumps; }
 void BackendPollEvents() {}
 void BackendWriteConsole(std::string_view Bytes) { HeadlessConsoleText.append(Bytes); }
+void BackendWriteDiagnostic(std::string_view Line) {
+  HeadlessDiagnostics.append(Line).append("\n");
+}
 bool BackendConsoleInteractive() { return HeadlessInteractive; }
 void BackendWaitKey() {
   ++HeadlessKeyWaits;

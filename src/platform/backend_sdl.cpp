@@ -1,6 +1,7 @@
 // The SDL2 backend: the raster in a window of its own, as many times its size as
-// fits the screen and scaled by nearest neighbour with its shape kept, the
-// keyboard read as a PC gives it, and the host pointer standing in for the PC mouse.
+// fits the screen (or as asked) and scaled by nearest neighbour with its shape
+// kept, the keyboard read as a PC gives it, and the host pointer standing in for
+// the PC mouse.
 #include "platform/backend_sdl.h"
 
 #include <dlfcn.h>
@@ -171,7 +172,7 @@ int CpuScaleFactor() {
   if (SDL_GetRendererInfo(Renderer, &Info) != 0 || !(Info.flags & SDL_RENDERER_SOFTWARE)) return 1;
   int Width = 0, Height = 0;
   SDL_GetRendererOutputSize(Renderer, &Width, &Height);
-  const SdlPictureBox Box = SdlLetterbox(Width, Height);
+  const SdlPictureBox Box = SdlLetterbox(Width, Height, RequestedDisplay.Scaling);
   const int Factor = Box.Width / RasterWidth;
   const bool Exact = Factor >= 1 && Factor <= 8 && Box.Width == Factor * RasterWidth &&
                      Box.Height == Factor * RasterHeight;
@@ -256,12 +257,20 @@ void Present() {
   if (!Band.Empty()) UploadRows(Band);
   int Width = 0, Height = 0;
   SDL_GetRendererOutputSize(Renderer, &Width, &Height);
-  const SdlPictureBox Box = SdlLetterbox(Width, Height);
-  // Black bars where the picture does not reach; a picture that fills the window
-  // covers everything itself.
-  if (Box.Width != Width || Box.Height != Height) {
+  const SdlPictureBox Box = SdlLetterbox(Width, Height, RequestedDisplay.Scaling);
+  // Black bars where the picture does not reach, drawn anew with every picture (a
+  // GL back buffer holds nothing of the last one).
+  const SDL_Rect Bars[4] = {{0, 0, Width, Box.Y},
+                            {0, Box.Y + Box.Height, Width, Height - Box.Y - Box.Height},
+                            {0, Box.Y, Box.X, Box.Height},
+                            {Box.X + Box.Width, Box.Y, Width - Box.X - Box.Width, Box.Height}};
+  SDL_Rect Drawn[4];
+  int Count = 0;
+  for (const SDL_Rect& Bar : Bars)
+    if (Bar.w > 0 && Bar.h > 0) Drawn[Count++] = Bar;
+  if (Count) {
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Renderer);
+    SDL_RenderFillRects(Renderer, Drawn, Count);
   }
   const SDL_Rect Where{Box.X, Box.Y, Box.Width, Box.Height};
   SDL_RenderCopy(Renderer, Texture, nullptr, &Where);
@@ -452,7 +461,7 @@ void HandleEventsUntil(Clock::time_point Deadline, bool StopAtEvent) {
 SdlPictureBox WindowBox() {
   int Width = 0, Height = 0;
   SDL_GetWindowSize(Window, &Width, &Height);
-  return SdlLetterbox(Width, Height);
+  return SdlLetterbox(Width, Height, RequestedDisplay.Scaling);
 }
 
 // SDL falls back on drivers that show nothing (offscreen, dummy) when it finds
@@ -518,14 +527,44 @@ void CatchLostDisplay() {
   dlclose(X11);  // SDL still holds it
 }
 
+// The renderer: candidates in order, the first one SDL creates.
+//  1. One asked for by name (SDL_RENDER_DRIVER), as SDL picks it.
+//  2. With a GPU, SDL's first choice, unless it is GL drawn by the CPU after all:
+//     SDL's software renderer shows the same picture for a fraction of the CPU and
+//     memory.
+//  3. SDL's software renderer on the window's own framebuffer (shared memory under
+//     X). A video driver with no framebuffer of its own refuses it: Wayland, in SDL 2.
+//  4. Whatever SDL can make: there, GL drawn by the CPU. SDL's software renderer
+//     could be had too, drawn into a GL texture that GL then shows, but that costs
+//     GL's work and its own on top.
+SDL_Renderer* ChooseRenderer() {
+  const bool Asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (Asked) return SDL_CreateRenderer(Window, -1, 0);
+  if (GpuPresent()) {
+    if (SDL_Renderer* R = SDL_CreateRenderer(Window, -1, 0)) {
+      if (!CpuDrawnGl(R)) return R;
+      SDL_DestroyRenderer(R);
+    }
+  }
+  if (SDL_Renderer* R = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE)) return R;
+  return SDL_CreateRenderer(Window, -1, 0);
+}
+
 }  // namespace
 
 SDL_Window* SdlWindow() { return Window; }
 
-SdlPictureBox SdlLetterbox(int Width, int Height) {
-  const double Scale = std::min(double(Width) / RasterWidth, double(Height) / RasterHeight);
-  const int W = std::max(1, int(std::lround(RasterWidth * Scale)));
-  const int H = std::max(1, int(std::lround(RasterHeight * Scale)));
+SdlPictureBox SdlLetterbox(int Width, int Height, DisplayScaling Scaling) {
+  const int Whole = std::min(Width / RasterWidth, Height / RasterHeight);
+  int W, H;
+  if (Scaling == DisplayScaling::Sharp && Whole >= 1) {
+    W = RasterWidth * Whole;
+    H = RasterHeight * Whole;
+  } else {
+    const double Scale = std::min(double(Width) / RasterWidth, double(Height) / RasterHeight);
+    W = std::max(1, int(std::lround(RasterWidth * Scale)));
+    H = std::max(1, int(std::lround(RasterHeight * Scale)));
+  }
   return {(Width - W) / 2, (Height - H) / 2, W, H};
 }
 
@@ -545,27 +584,25 @@ bool BackendOpenDisplay() {
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Refused();
   if (!RealDisplay()) {
+    SDL_SetError("no X or Wayland display to show a window on");
+    Refused();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  int Factor = 1;
+  // The window is the picture at a whole factor: the one asked for, or the largest
+  // that fits the screen's usable part. Full screen, it is the size the window
+  // takes when full screen is left.
+  int Factor = RequestedDisplay.Scale;
   SDL_Rect Usable;
-  if (SDL_GetDisplayUsableBounds(0, &Usable) == 0)
-    Factor = std::max(1, std::min(Usable.w / RasterWidth, Usable.h / RasterHeight));
+  if (Factor <= 0)
+    Factor = SDL_GetDisplayUsableBounds(0, &Usable) == 0
+                 ? std::max(1, std::min(Usable.w / RasterWidth, Usable.h / RasterHeight))
+                 : 1;
+  const uint32_t Flags =
+      SDL_WINDOW_RESIZABLE | (RequestedDisplay.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   Window = SDL_CreateWindow("Tarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            RasterWidth * Factor, RasterHeight * Factor, SDL_WINDOW_RESIZABLE);
-  if (Window) {
-    // A renderer asked for by name (SDL_RENDER_DRIVER) is taken as it is. Otherwise
-    // GL drawn by the CPU is passed over: SDL's software renderer shows the same
-    // picture for a fraction of the CPU and memory.
-    const bool Asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-    if (Asked || GpuPresent()) Renderer = SDL_CreateRenderer(Window, -1, 0);
-    if (Renderer && !Asked && CpuDrawnGl(Renderer)) {
-      SDL_DestroyRenderer(Renderer);
-      Renderer = nullptr;
-    }
-    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-  }
+                            RasterWidth * Factor, RasterHeight * Factor, Flags);
+  if (Window) Renderer = ChooseRenderer();
   if (!Renderer) {
     if (Window) SDL_DestroyWindow(Window);
     Window = nullptr;
@@ -655,6 +692,11 @@ void BackendWriteConsole(std::string_view Bytes) {
   (void)PipesIgnored;
   std::fwrite(Bytes.data(), 1, Bytes.size(), stdout);
   std::fflush(stdout);
+}
+
+void BackendWriteDiagnostic(std::string_view Line) {
+  std::fprintf(stderr, "%.*s\n", int(Line.size()), Line.data());
+  std::fflush(stderr);
 }
 
 bool BackendConsoleInteractive() { return isatty(0) && isatty(1); }

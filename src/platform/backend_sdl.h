@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/display_request.h"
 #include "platform/surface.h"
 
 // The picture last presented, before scaling: the raster through the palette,
@@ -16,8 +17,11 @@ extern int SdlPresents;
 SDL_Window* SdlWindow();
 
 // Where the 640 x 480 picture stands in an area of Width x Height (the window or
-// the renderer's output): as large as fits with its shape kept, centred.
+// the renderer's output), centred, its shape kept. Sharp: at the largest whole
+// factor that fits, so that every raster pixel is the same block of screen pixels;
+// in an area smaller than the picture, scaled down to fit. Fill: as large as fits,
+// at any factor.
 struct SdlPictureBox {
   int X, Y, Width, Height;
 };
-SdlPictureBox SdlLetterbox(int Width, int Height);
+SdlPictureBox SdlLetterbox(int Width, int Height, DisplayScaling Scaling);

@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/fault_place.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "platform/surface.h"
@@ -61,6 +62,9 @@ void FatalStop(int16_t ErrorNumber, std::source_location Where) {
   CodeLocation(Where, Segment, Offset);
   ConsoleWrite("\r\n" + ErrorText(ErrorNumber) + " in " + "module " + ModuleName +
                " at address " + Hex4(Segment) + ":" + Hex4(Offset) + "\r\n");
+  // Where the fault lies, for the person, apart from the report's own bytes.
+  if (const std::string Place = FaultPlaceLine(ErrorNumber); !Place.empty())
+    BackendWriteDiagnostic(Place);
   CloseAllFiles();
   if (BackendConsoleInteractive()) {
     ConsoleWrite("\r\nHit any key to return to system");

@@ -18,6 +18,7 @@
 uint64_t FileHostCalls = 0;
 int64_t LastFieldStart = 0;
 int32_t FailureGrace = 500;
+FileWork LastFileWork = FileWork::None;
 
 namespace {
 
@@ -54,6 +55,7 @@ enum class FileMode : uint8_t { Input, Bytes };
 
 struct OpenFile {
   bool InUse = false;
+  std::string Name;  // as the caller gave it
   FileMode Mode = FileMode::Input;
   int Fd = -1;
   int64_t Length = 0;
@@ -74,6 +76,18 @@ constexpr int64_t WindowSize = 64 * 1024;
 constexpr size_t TextWindowSize = 16 * 1024;
 
 std::array<OpenFile, LastFileNumber + 1> FileTable;  // [0] unused
+
+// The file of LastFileWork: by name while it is being opened, else by number.
+std::string WorkName;
+int16_t WorkNumber = 0;
+void NoteOpening(const std::string& Name) {
+  LastFileWork = FileWork::Opening;
+  WorkName = Name;
+}
+void NoteWork(int16_t FileNumber, FileWork Work) {
+  LastFileWork = Work;
+  WorkNumber = FileNumber;
+}
 
 bool ValidNumber(int16_t FileNumber) { return FileNumber >= 1 && FileNumber <= LastFileNumber; }
 
@@ -231,13 +245,16 @@ bool ReadWhileSaving(const std::string& Name, const std::function<void()>& Read)
     Depth Held;
     Read();
   } catch (const HeldStop& Stop) {
-    CloseAllFiles();
     const int64_t Now = BackendMilliseconds();
     auto Entry = Find();
     if (Entry == Failing.end()) Entry = Failing.insert(Failing.end(), {Name, Now});
-    if (Now - Entry->second < FailureGrace) return false;
-    Failing.erase(Entry);
-    StopAtOnce(Stop.ErrorNumber, Stop.Where);
+    if (Now - Entry->second >= FailureGrace) {
+      Failing.erase(Entry);
+      // The files stay as the fault left them, so that the report can say where.
+      StopAtOnce(Stop.ErrorNumber, Stop.Where);
+    }
+    CloseAllFiles();
+    return false;
   }
   if (auto Entry = Find(); Entry != Failing.end()) Failing.erase(Entry);
   return true;
@@ -277,6 +294,7 @@ int16_t FreeFileNumber() {
 }
 
 void OpenInput(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
+  NoteOpening(Name);
   CheckOpening(Name, FileNumber, Where);
   std::string Host = HostPath(Name);
   NoteFolder(Host);
@@ -287,16 +305,20 @@ void OpenInput(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
   File.Length = int64_t(St.st_size);
   File.Text.Source = Fd;
   File.Text.Refill = RefillText;
+  File.Name = Name;
   FileTable[FileNumber] = std::move(File);
+  NoteWork(FileNumber, FileWork::InFile);
 }
 
 namespace {
 
-void EnterBytes(int Fd, int16_t FileNumber, SrcLoc Where) {
+void EnterBytes(const std::string& Name, int Fd, int16_t FileNumber, SrcLoc Where) {
   struct stat St;
   OpenFile File = Describe(Fd, FileMode::Bytes, St, Where);
   File.Length = int64_t(St.st_size);
+  File.Name = Name;
   FileTable[FileNumber] = std::move(File);
+  NoteWork(FileNumber, FileWork::InFile);
 }
 
 }  // namespace
@@ -308,6 +330,7 @@ void OpenBytes(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
 }
 
 bool OpenBytesIfThere(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
+  NoteOpening(Name);
   CheckOpening(Name, FileNumber, Where);
   const std::string Host = HostPath(Name);
   NoteFolder(Host);
@@ -317,7 +340,7 @@ bool OpenBytesIfThere(const std::string& Name, int16_t FileNumber, SrcLoc Where)
     if (Err == ErrFileNotFound) return false;
     FatalStop(Err, Where);
   }
-  EnterBytes(Fd, FileNumber, Where);
+  EnterBytes(Name, Fd, FileNumber, Where);
   return true;
 }
 
@@ -332,16 +355,19 @@ void CloseAllFiles() {
 }
 
 std::string InputString(int16_t FileNumber, SrcLoc Where) {
+  NoteWork(FileNumber, FileWork::Field);
   OpenFile& File = OpenEntry(FileNumber, Where);
   if (File.Mode != FileMode::Input) FatalStop(ErrBadFileMode, Where);
   std::string Raw;
   bool Quoted;
   LastFieldStart = TextOffset(File.Text);
   if (int16_t Err = ScanField(File.Text, FieldKind::String, Raw, Quoted)) FatalStop(Err, Where);
+  LastFileWork = FileWork::InFile;
   return StringFieldValue(Raw, Quoted);
 }
 
 int16_t InputInteger(int16_t FileNumber, SrcLoc Where) {
+  NoteWork(FileNumber, FileWork::Field);
   OpenFile& File = OpenEntry(FileNumber, Where);
   if (File.Mode != FileMode::Input) FatalStop(ErrBadFileMode, Where);
   std::string Raw;
@@ -350,10 +376,12 @@ int16_t InputInteger(int16_t FileNumber, SrcLoc Where) {
   if (int16_t Err = ScanField(File.Text, FieldKind::Integer, Raw, Quoted)) FatalStop(Err, Where);
   int16_t Value;
   if (int16_t Err = ParseIntegerField(Raw, Value)) FatalStop(Err, Where);
+  LastFileWork = FileWork::InFile;
   return Value;
 }
 
 void ReadBytes(int16_t FileNumber, int32_t Count, uint8_t* Destination, SrcLoc Where) {
+  NoteWork(FileNumber, FileWork::InFile);
   OpenFile& File = OpenEntry(FileNumber, Where);
   if (File.Mode != FileMode::Bytes) FatalStop(ErrBadFileMode, Where);
   int64_t Offset = File.Position - 1;
@@ -382,6 +410,7 @@ void ReadBytes(int16_t FileNumber, int32_t Count, uint8_t* Destination, SrcLoc W
 }
 
 void SeekByte(int16_t FileNumber, int32_t Position, SrcLoc Where) {
+  NoteWork(FileNumber, FileWork::InFile);
   OpenFile& File = OpenEntry(FileNumber, Where);
   // The scanner reads an input file from front to back only.
   if (File.Mode != FileMode::Bytes) FatalStop(ErrBadFileMode, Where);
@@ -391,6 +420,7 @@ void SeekByte(int16_t FileNumber, int32_t Position, SrcLoc Where) {
 }
 
 int32_t FileLength(int16_t FileNumber, SrcLoc Where) {
+  NoteWork(FileNumber, FileWork::InFile);
   const OpenFile& File = OpenEntry(FileNumber, Where);
   return int32_t(std::min<int64_t>(File.Length, INT32_MAX));
 }
@@ -404,4 +434,13 @@ bool FileExists(const std::string& Name) {
 
 bool FileIsOpen(int16_t FileNumber) {
   return ValidNumber(FileNumber) && FileTable[FileNumber].InUse;
+}
+
+std::string LastFileName() {
+  switch (LastFileWork) {
+    case FileWork::Opening: return WorkName;
+    case FileWork::Field:
+    case FileWork::InFile: return FileIsOpen(WorkNumber) ? FileTable[WorkNumber].Name : "";
+    default: return "";
+  }
 }

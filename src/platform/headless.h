@@ -22,6 +22,9 @@ extern int HeadlessKeyWaits;        // BackendWaitKey calls
 extern std::string HeadlessOverlayAtClose;
 // What BackendMilliseconds gives: still unless the caller moves it.
 extern int64_t HeadlessClock;
+// Every line written for the person apart from the console (standard error on the
+// desktop), each with its line break.
+extern std::string HeadlessDiagnostics;
 
 // Back to the state of a fresh process: display closed, no input, nothing captured.
 void HeadlessReset();

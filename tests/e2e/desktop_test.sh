@@ -11,26 +11,6 @@ move() { xdotool mousemove "$(sx "$1")" "$(sy "$2")" || fail "cannot move the po
 # Colours as the shipped palette shows them.
 OUTLINE=$(rgb 0) LIGHT=$(rgb 7) FACE=$(rgb 15) DESK=$(rgb 14) RED=$(rgb 12)
 
-# colours_in SHOT X1 Y1 X2 Y2: the colours found in a raster rectangle, one a line.
-colours_in() {
-  local w=$((2 * ($4 - $2 + 1))) h=$((2 * ($5 - $3 + 1)))
-  convert "$1" -crop "${w}x${h}+$(sx "$2")+$(sy "$3")" +repage -unique-colors txt:- |
-    grep -o '#[0-9A-F]\{6\}' | tr -d '#'
-}
-
-# settled_shot NAME TEST...: screenshots until the test on "$shot" holds (5 s at most).
-settled_shot() {
-  local name=$1 tries=25
-  shift
-  while :; do
-    shot=$(screenshot "$name") || exit 1
-    "$@" && return 0
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.2
-  done
-}
-
 # Drag window 1 from its title bar at (60, 55) to (160, 255): it lands at (150, 250)-(500, 400).
 move 60 55
 xdotool mousedown 1

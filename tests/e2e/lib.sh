@@ -8,6 +8,10 @@
 #   start_xvfb; start_tarn; wait_for_window
 #   press Escape; wait_tarn_exit
 #
+# On Wayland: start_xvfb; start_weston; start_tarn; wait_for_picture. The
+# compositor shows its screen in a window on the X server, so the same X tools
+# drive the pointer and the keys and take the screenshots.
+#
 # Every wait has a timeout; the X server, the desktop and the scratch folder go
 # away when the test ends, however it ends.
 set -u
@@ -17,6 +21,10 @@ E2E_SOURCE=""     # the source tree
 E2E_TMP=""        # scratch folder of this test
 E2E_DATA=""       # the desktop's working directory: a copy of data/
 E2E_XVFB_PID=""
+E2E_WESTON_PID=""
+E2E_SCALE=2       # screen pixels to a raster pixel, each way
+E2E_PICTURE=""    # "X Y" on the screen of raster pixel (0, 0) when found from a
+                  # screenshot (Wayland); empty: the window's corner (X)
 TARN_PID=""
 TARN_OUT=""       # the desktop's standard output
 TARN_ERR=""
@@ -36,6 +44,10 @@ e2e_cleanup() {
   if [ -n "$TARN_PID" ] && kill -0 "$TARN_PID" 2>/dev/null; then
     kill "$TARN_PID" 2>/dev/null
     wait "$TARN_PID" 2>/dev/null
+  fi
+  if [ -n "$E2E_WESTON_PID" ]; then
+    kill "$E2E_WESTON_PID" 2>/dev/null
+    wait "$E2E_WESTON_PID" 2>/dev/null
   fi
   if [ -n "$E2E_XVFB_PID" ]; then
     kill "$E2E_XVFB_PID" 2>/dev/null
@@ -149,14 +161,22 @@ window_origin() {
   echo "$X $Y"
 }
 
-# sx X, sy Y: the screen pixel at the middle of raster pixel (X, Y), for a window
-# of 1280 x 960 that shows each raster pixel as a 2 x 2 block.
-sx() { local x y; read -r x y <<<"$(window_origin)"; echo $((x + 2 * $1 + 1)); }
-sy() { local x y; read -r x y <<<"$(window_origin)"; echo $((y + 2 * $1 + 1)); }
+# picture_origin: "X Y" of raster pixel (0, 0) on the screen.
+picture_origin() {
+  if [ -n "$E2E_PICTURE" ]; then echo "$E2E_PICTURE"; else window_origin; fi
+}
+
+# sx X, sy Y: the screen pixel at the middle of raster pixel (X, Y), each raster
+# pixel a block of E2E_SCALE x E2E_SCALE (2 x 2 in a window of 1280 x 960).
+sx() { local x y; read -r x y <<<"$(picture_origin)"; echo $((x + E2E_SCALE * $1 + E2E_SCALE / 2)); }
+sy() { local x y; read -r x y <<<"$(picture_origin)"; echo $((y + E2E_SCALE * $1 + E2E_SCALE / 2)); }
 
 # press KEY...: types the keys (xdotool's names: Escape, Up, F1, a) into the window.
 press() {
-  xdotool windowfocus "$TARN_WINDOW" || fail "cannot focus the window"
+  # On Wayland the compositor gives the keys to the window it made active.
+  if [ -n "$TARN_WINDOW" ]; then
+    xdotool windowfocus "$TARN_WINDOW" || fail "cannot focus the window"
+  fi
   local key
   for key in "$@"; do
     xdotool key "$key" || fail "cannot press $key"
@@ -184,4 +204,86 @@ rgb() {
 # pixel FILE X Y: the colour at (X, Y) of a picture as RRGGBB in upper-case hex.
 pixel() {
   convert "$1" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6
+}
+
+# rgb INDEX: the colour of palette entry INDEX of the data folder's palette (three
+# values to a line) as the screen shows it, RRGGBB.
+rgb() {
+  local line r g b
+  line=$(tr -d '\r' <"$E2E_DATA/defpal.tcr" | sed -n "$(($1 + 1))p")
+  IFS=, read -r r g b <<<"$line"
+  printf '%02X%02X%02X' $(((r << 2) | (r >> 4))) $(((g << 2) | (g >> 4))) $(((b << 2) | (b >> 4)))
+}
+
+# colours_in SHOT X1 Y1 X2 Y2: the colours found in a raster rectangle, one a line.
+colours_in() {
+  local w=$((E2E_SCALE * ($4 - $2 + 1))) h=$((E2E_SCALE * ($5 - $3 + 1))) x y
+  read -r x y <<<"$(picture_origin)"
+  convert "$1" -crop "${w}x${h}+$((x + E2E_SCALE * $2))+$((y + E2E_SCALE * $3))" +repage \
+    -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}' | tr -d '#'
+}
+
+# settled_shot NAME TEST...: screenshots into "$shot" until the test holds (5 s at
+# most); false when it never did.
+settled_shot() {
+  local name=$1 tries=25
+  shift
+  while :; do
+    shot=$(screenshot "$name") || exit 1
+    "$@" && return 0
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.2
+  done
+}
+
+# start_weston: a Wayland compositor of our own inside the X server of start_xvfb:
+# weston drawing with pixman (no GPU) in a window of 1280 x 1000 at the top of the
+# screen, with a runtime folder of its own. Tarn is then told to use it, and only it.
+start_weston() {
+  command -v weston >/dev/null || fail "weston is not installed"
+  local runtime="$E2E_TMP/runtime"
+  mkdir -m 700 "$runtime" || fail "cannot make $runtime"
+  # No panel, animations, screen lock or on-screen keyboard: a black screen that
+  # shows a window at once.
+  printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'panel-position=none' \
+    'background-color=0xff000000' 'animation=none' 'close-animation=none' \
+    'startup-animation=none' 'focus-animation=none' 'locking=false' \
+    '[input-method]' 'path=' >"$E2E_TMP/weston.ini"
+  XDG_RUNTIME_DIR="$runtime" weston --config="$E2E_TMP/weston.ini" --backend=x11-backend.so \
+    --use-pixman --socket=tarn-e2e --width=1280 --height=1000 >"$E2E_TMP/weston.log" 2>&1 &
+  E2E_WESTON_PID=$!
+  wait_until 10 test -S "$runtime/tarn-e2e" || fail "weston did not start: $(cat "$E2E_TMP/weston.log")"
+  export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=tarn-e2e SDL_VIDEODRIVER=wayland
+}
+
+# find_picture SHOT: true when the desktop shows in the screenshot, at a whole
+# scale; sets E2E_PICTURE and E2E_SCALE. It takes the box of the desktop's colour,
+# which in the shipped picture reaches raster columns 0 and 639 and row 0.
+find_picture() {
+  local w h x y
+  read -r w h x y <<<"$(convert "$1" -alpha off -fill black +opaque "#$(rgb 14)" -trim \
+    -format '%w %h %X %Y' info: 2>/dev/null | tr -d +)"
+  [ -n "$w" ] && [ "$w" -ge 640 ] && [ $((w % 640)) = 0 ] || return 1
+  E2E_SCALE=$((w / 640))
+  E2E_PICTURE="$x $y"
+}
+
+# wait_for_picture [SECONDS]: screenshots until the desktop shows (the compositor
+# places windows as it likes), then makes the compositor's pointer agree with the
+# X pointer: weston's window counts the pointer's steps from where it entered, so
+# the pointer leaves it below, to enter it afresh at the next move.
+wait_for_picture() {
+  local seconds=${1:-20} tries shot
+  tries=$((seconds * 5))
+  while :; do
+    tarn_running || fail "tarn ended before its picture showed: $(cat "$TARN_OUT")"
+    shot=$(screenshot picture) || exit 1
+    find_picture "$shot" && break
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "no picture of the desktop within $seconds s"
+    sleep 0.2
+  done
+  xdotool mousemove 640 1012 || fail "cannot move the pointer"
+  sleep 0.1
 }

@@ -30,3 +30,19 @@ flat=$(sed -z 's/\r/<CR>/g; s/\n/<LF>/g' "$TARN_OUT")
 want='^Tarn 0\.4a BETA BETA<CR><LF>Loading\.\.\.<CR><LF><CR><LF>'
 want+='Illegal function call in module TARN040  at address [0-9A-F]{4}:[0-9A-F]{4}<CR><LF>$'
 [[ $flat =~ $want ]] || fail "without a display the output is: $flat"
+# Tarn's one line on standard error says so (the system's libraries may add theirs).
+[ "$(grep -c '^tarn: ' "$TARN_ERR")" = 1 ] && grep -q '^tarn: no display: ' "$TARN_ERR" ||
+  fail "without a display standard error does not say so in one line: $(cat "$TARN_ERR")"
+
+# A fault in a data file: standard output holds the report as ever, standard error
+# one line that says where the fault lies.
+printf 'Text\r\n"hi"\r\n4\r\n99999\r\n0\r\nfixed\r\n' >"$E2E_DATA/app2.twc"
+start_tarn
+wait_tarn_exit 20
+[ "$TARN_EXIT" = 0 ] || fail "exit code $TARN_EXIT after a fault in app2.twc"
+flat=$(sed -z 's/\r/<CR>/g; s/\n/<LF>/g' "$TARN_OUT")
+want='^Tarn 0\.4a BETA BETA<CR><LF>Loading\.\.\.<CR><LF><CR><LF>'
+want+='Overflow in module TARN040  at address [0-9A-F]{4}:[0-9A-F]{4}<CR><LF>$'
+[[ $flat =~ $want ]] || fail "after a fault in app2.twc the output is: $flat"
+printf 'tarn: app2.twc:4:1: reading the y offset: Overflow\n' >"$E2E_TMP/want"
+cmp -s "$E2E_TMP/want" "$TARN_ERR" || fail "after a fault in app2.twc standard error is: $(cat "$TARN_ERR")"

@@ -100,6 +100,12 @@ FuzzOutcome RunFuzzInput(const std::function<void()>& Body) {
     WellFormed &= Address.compare(9, 2, "\r\n") == 0;
   }
   if (!WellFormed) FuzzFailure("the fatal report is not well formed: " + Console);
+  // What standard error gets besides: nothing, or one line that says where, with
+  // the same message.
+  const std::string& Place = HeadlessDiagnostics;
+  if (!Place.empty() && (Place.rfind("tarn: ", 0) != 0 || Place.find('\n') != Place.size() - 1 ||
+                         Place.find(": " + Out.Message) == std::string::npos))
+    FuzzFailure("the line after the fatal report is not one line that says where: " + Place);
   if (AnyFileOpen()) FuzzFailure("a file is still open after the fatal report");
   ++Endings["stopped: " + Out.Message];
   return Out;

@@ -115,21 +115,25 @@ TEST_F(SdlBackend, AltEnterTogglesFullScreenAndIsConsumed) {
 TEST_F(SdlBackend, ThePointerComesBackOnTheRasterPixelItWasMovedTo) {
   const struct {
     int Width, Height;
-  } Windows[] = {{640, 480}, {1280, 960}, {1000, 480}, {640, 700}, {1917, 1083}};
+  } Windows[] = {{640, 480}, {1280, 960}, {1000, 480}, {640, 700}, {1000, 700}, {1917, 1083}};
   const struct {
     int32_t X, Y;
   } Points[] = {{0, 0}, {639, 479}, {320, 240}, {1, 478}, {638, 1}};
-  for (const auto& W : Windows) {
-    SDL_SetWindowSize(SdlWindow(), W.Width, W.Height);
-    BackendPollEvents();
-    for (const auto& P : Points) {
-      BackendMovePointer(P.X, P.Y);
-      int32_t X = -1, Y = -1;
-      uint16_t Buttons = 99;
-      BackendReadPointer(X, Y, Buttons);
-      EXPECT_EQ(X, P.X) << W.Width << " x " << W.Height;
-      EXPECT_EQ(Y, P.Y) << W.Width << " x " << W.Height;
-      EXPECT_EQ(Buttons, 0);
+  for (DisplayScaling Scaling : {DisplayScaling::Sharp, DisplayScaling::Fill}) {
+    RequestedDisplay.Scaling = Scaling;
+    for (const auto& W : Windows) {
+      SDL_SetWindowSize(SdlWindow(), W.Width, W.Height);
+      BackendPollEvents();
+      const char* Mode = Scaling == DisplayScaling::Sharp ? "sharp " : "fill ";
+      for (const auto& P : Points) {
+        BackendMovePointer(P.X, P.Y);
+        int32_t X = -1, Y = -1;
+        uint16_t Buttons = 99;
+        BackendReadPointer(X, Y, Buttons);
+        EXPECT_EQ(X, P.X) << Mode << W.Width << " x " << W.Height;
+        EXPECT_EQ(Y, P.Y) << Mode << W.Width << " x " << W.Height;
+        EXPECT_EQ(Buttons, 0);
+      }
     }
   }
 }
@@ -153,24 +157,44 @@ TEST_F(SdlBackend, OutsideThePictureThePointerLiesOffTheRaster) {
   }
 }
 
-TEST(SdlLetterbox, KeepsTheShapeAndCentres) {
+// Sharp: the largest whole factor that fits, centred; below 640 x 480 scaled down
+// to fit. Fill: as large as fits. Both keep the picture's shape.
+TEST(SdlLetterbox, SharpAtWholeFactorsFillAtAny) {
+  constexpr DisplayScaling Sharp = DisplayScaling::Sharp, Fill = DisplayScaling::Fill;
   const struct {
+    DisplayScaling Scaling;
     int Width, Height;
     SdlPictureBox Box;
   } Cases[] = {
-      {640, 480, {0, 0, 640, 480}},     {1280, 960, {0, 0, 1280, 960}},
-      {1000, 480, {180, 0, 640, 480}},  {640, 700, {0, 110, 640, 480}},
-      {1920, 1080, {240, 0, 1440, 1080}}, {320, 240, {0, 0, 320, 240}},
+      {Sharp, 640, 480, {0, 0, 640, 480}},
+      {Sharp, 1280, 960, {0, 0, 1280, 960}},
+      {Sharp, 1000, 700, {180, 110, 640, 480}},  // not 1.46 times: once, centred
+      {Sharp, 1000, 480, {180, 0, 640, 480}},
+      {Sharp, 640, 700, {0, 110, 640, 480}},
+      {Sharp, 1279, 959, {319, 239, 640, 480}},  // a pixel short of twice
+      {Sharp, 1920, 1080, {320, 60, 1280, 960}},  // a full-HD screen
+      {Sharp, 3840, 2160, {640, 120, 2560, 1920}},
+      {Sharp, 1921, 1441, {0, 0, 1920, 1440}},  // an odd pixel left over goes right and down
+      {Sharp, 320, 240, {0, 0, 320, 240}},  // smaller: scaled down to fit
+      {Sharp, 639, 480, {0, 0, 639, 479}},
+      {Sharp, 500, 600, {0, 112, 500, 375}},
+      {Sharp, 1000, 400, {233, 0, 533, 400}},
+      {Fill, 1000, 700, {33, 0, 933, 700}},
+      {Fill, 1920, 1080, {240, 0, 1440, 1080}},
+      {Fill, 1280, 960, {0, 0, 1280, 960}},
+      {Fill, 640, 700, {0, 110, 640, 480}},
+      {Fill, 320, 240, {0, 0, 320, 240}},
   };
   for (const auto& C : Cases) {
-    const SdlPictureBox B = SdlLetterbox(C.Width, C.Height);
-    EXPECT_EQ(B.X, C.Box.X) << C.Width << " x " << C.Height;
-    EXPECT_EQ(B.Y, C.Box.Y) << C.Width << " x " << C.Height;
-    EXPECT_EQ(B.Width, C.Box.Width) << C.Width << " x " << C.Height;
-    EXPECT_EQ(B.Height, C.Box.Height) << C.Width << " x " << C.Height;
+    const SdlPictureBox B = SdlLetterbox(C.Width, C.Height, C.Scaling);
+    const std::string Name = std::string(C.Scaling == Sharp ? "sharp " : "fill ") +
+                             std::to_string(C.Width) + " x " + std::to_string(C.Height);
+    EXPECT_EQ(B.X, C.Box.X) << Name;
+    EXPECT_EQ(B.Y, C.Box.Y) << Name;
+    EXPECT_EQ(B.Width, C.Box.Width) << Name;
+    EXPECT_EQ(B.Height, C.Box.Height) << Name;
   }
 }
-
 
 TEST_F(SdlBackend, PresentsTheRasterThroughThePaletteOnlyWhenSomethingChanged) {
   BackendPump();
@@ -263,6 +287,54 @@ TEST_F(SdlBackend, ThePictureFillsItsBoxByNearestNeighbour) {
   EXPECT_EQ(WindowPixel(500, 240), Red);
   EXPECT_EQ(WindowPixel(819, 0), Red);
   EXPECT_EQ(WindowPixel(820, 0), Black);
+}
+
+// In a window of 1000 x 700 each raster pixel is one window pixel, the picture
+// centred in black; asked to fill, it is 1.46 times as large and touches the top.
+TEST_F(SdlBackend, ASharpPictureStandsCentredAtAWholeFactorAFilledOneFills) {
+  const uint32_t Blue = Argb(0, 0, 0xAA), Red = Argb(0xAA, 0, 0), Black = Argb(0, 0, 0);
+  FillBox(0, 0, 639, 479, 1);
+  PutPixel(0, 0, 4);
+  PutPixel(639, 479, 4);
+  PutPixel(1, 1, 4);
+  SDL_SetWindowSize(SdlWindow(), 1000, 700);
+  BackendPollEvents();
+  BackendPump();
+  const struct {
+    int X, Y;
+    uint32_t Colour;
+  } Sharp[] = {{180, 110, Red},  {181, 110, Blue},  {181, 111, Red}, {182, 111, Blue},
+               {179, 110, Black}, {180, 109, Black}, {819, 589, Red}, {818, 589, Blue},
+               {820, 589, Black}, {819, 590, Black}, {0, 0, Black},   {999, 699, Black}};
+  for (const auto& P : Sharp) EXPECT_EQ(WindowPixel(P.X, P.Y), P.Colour) << P.X << ", " << P.Y;
+
+  RequestedDisplay.Scaling = DisplayScaling::Fill;
+  SDL_SetWindowSize(SdlWindow(), 1001, 700);  // a new size, so that the picture is due
+  SDL_SetWindowSize(SdlWindow(), 1000, 700);
+  BackendPollEvents();
+  BackendPump();
+  const struct {
+    int X, Y;
+    uint32_t Colour;
+  } Filled[] = {{33, 0, Red}, {32, 0, Black}, {965, 699, Red}, {966, 699, Black}, {500, 350, Blue}};
+  for (const auto& P : Filled) EXPECT_EQ(WindowPixel(P.X, P.Y), P.Colour) << P.X << ", " << P.Y;
+}
+
+// Full screen on the offscreen driver's 1024 x 768: once, centred.
+TEST_F(SdlBackend, FullScreenShowsTheLargestWholeFactorCentred) {
+  FillBox(0, 0, 639, 479, 1);
+  SDL_SetWindowFullscreen(SdlWindow(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+  BackendPollEvents();
+  BackendPump();
+  int Width = 0, Height = 0;
+  SDL_GetWindowSize(SdlWindow(), &Width, &Height);
+  ASSERT_EQ(Width, 1024);
+  ASSERT_EQ(Height, 768);
+  EXPECT_EQ(WindowPixel(191, 144), Argb(0, 0, 0));
+  EXPECT_EQ(WindowPixel(192, 144), Argb(0, 0, 0xAA));
+  EXPECT_EQ(WindowPixel(831, 623), Argb(0, 0, 0xAA));
+  EXPECT_EQ(WindowPixel(832, 623), Argb(0, 0, 0));
+  EXPECT_EQ(WindowPixel(831, 624), Argb(0, 0, 0));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/backend.h"
 #include "platform/backend_sdl.h"
 #include "platform/console.h"
+#include "platform/display_request.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
 
@@ -25,6 +26,7 @@ class SdlFixture : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(SdlWindow(), nullptr);
+    RequestedDisplay = DisplayRequest{};
     SDL_SetWindowFullscreen(SdlWindow(), 0);
     SDL_SetWindowSize(SdlWindow(), 640, 480);
     std::memset(SurfaceRaster, 0, sizeof SurfaceRaster);

@@ -9,6 +9,7 @@
 #include "content/content.h"
 #include "devices/mouse.h"
 #include "platform/console.h"
+#include "platform/fault_place.h"
 #include "platform/files.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
@@ -20,6 +21,8 @@ void ResetTarn() {
   CloseAllFiles();
   ForgetFailures();
   FailureGrace = 500;
+  LastFileWork = FileWork::None;
+  FieldBeingRead.clear();
   HeadlessReset();
   ResetMouseDriver();
   std::memset(SurfaceRaster, 0, sizeof SurfaceRaster);

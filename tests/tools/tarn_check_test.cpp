@@ -94,7 +94,7 @@ TEST(TarnCheck, ShippedDataHasNoProblems) {
   EXPECT_EQ(Full.Code, 0) << Full.Out;
   for (const char* Expected :
        {"defpal.tcr: 48 of 48 fields read", "#008282", "desktop", "info.twc: window 1",
-        "kind      \"Text\"", "font      \"fixed\"", "fonts/mssans.fnt: font \"mssans\"",
+        "kind      \"Text\"", "font name \"fixed\"", "fonts/mssans.fnt: font \"mssans\"",
         "fonts/fixed.fnt: font \"fixed\"", "0 error(s), 0 warning(s)"})
     EXPECT_NE(Full.Out.find(Expected), std::string::npos) << Expected << "\n" << Full.Out;
 }
@@ -123,7 +123,7 @@ TEST(TarnCheck, NamesFileLineAndMessageOfEachStop) {
   } Cases[] = {
       {"the font field missing",
        {{"info.twc", "Text\r\n\"hello\"\r\n4\r\n3\r\n0\r\n"}},
-       {"info.twc:6:1: error: \"Input past end of file\" reading the font field"}},
+       {"info.twc:6:1: error: \"Input past end of file\" reading the font name field"}},
       {"an offset out of range",
        {{"app2.twc", Content("hi", "40000", "mssans")}},
        {"app2.twc:3:1: error: \"Overflow\" reading the x offset field"}},

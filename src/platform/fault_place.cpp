@@ -1,0 +1,156 @@
+#include "platform/fault_place.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/fatal.h"
+#include "platform/files.h"
+
+std::string FieldBeingRead;
+
+std::string Escaped(const std::string& Bytes) {
+  std::string Out;
+  for (unsigned char C : Bytes) {
+    if (C == '\r') Out += "\\r";
+    else if (C == '\n') Out += "\\n";
+    else if (C == '\t') Out += "\\t";
+    else if (C == '"') Out += "\\\"";
+    else if (C < 32 || C > 126) {
+      char Hex[8];
+      std::snprintf(Hex, sizeof Hex, "\\x%02X", C);
+      Out += Hex;
+    } else Out += char(C);
+  }
+  return Out;
+}
+
+std::string LineColumn(const std::string& Bytes, int64_t Offset) {
+  int Line = 1, Column = 1;
+  const size_t End = size_t(std::clamp<int64_t>(Offset, 0, int64_t(Bytes.size())));
+  for (size_t I = 0; I < End; ++I) {
+    const bool Breaks =
+        Bytes[I] == '\n' || (Bytes[I] == '\r' && (I + 1 >= Bytes.size() || Bytes[I + 1] != '\n'));
+    if (Breaks) ++Line, Column = 1;
+    else ++Column;
+  }
+  return std::to_string(Line) + ":" + std::to_string(Column);
+}
+
+int64_t SkipSpaces(const std::string& Bytes, int64_t Offset) {
+  size_t At = size_t(std::clamp<int64_t>(Offset, 0, int64_t(Bytes.size())));
+  while (At < Bytes.size() && Bytes[At] == ' ') ++At;
+  return int64_t(At);
+}
+
+std::string FieldPlace(const std::string& Name, const std::string& Bytes, int64_t Offset) {
+  return Name + ":" + LineColumn(Bytes, SkipSpaces(Bytes, Offset));
+}
+
+// Opens a data file to say where something in it is: without blocking (a name that
+// turned into a pipe must not hold up a report), and regular files only. -1 else.
+static int OpenToLook(const std::string& Name) {
+  const int Fd = open(HostPath(Name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat St;
+  if (Fd >= 0 && (fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode))) {
+    close(Fd);
+    return -1;
+  }
+  return Fd;
+}
+
+// LineColumn and SkipSpaces over the file as it streams past: a CR's line break
+// waits for the byte after it.
+std::string FieldLineColumnInFile(const std::string& Name, int64_t Offset) {
+  int64_t Line = 1, Column = 1, At = 0;
+  bool AfterCr = false, Found = false;
+  if (const int Fd = OpenToLook(Name); Fd >= 0) {
+    char Buffer[16384];
+    for (ssize_t Got; !Found && ((Got = read(Fd, Buffer, sizeof Buffer)) > 0 || (Got < 0 && errno == EINTR));) {
+      for (ssize_t K = 0; K < Got; ++K, ++At) {
+        const char C = Buffer[K];
+        if (AfterCr) {
+          AfterCr = false;
+          if (C != '\n') Line += 1, Column = 1;
+        }
+        if (At >= Offset && C != ' ') {
+          Found = true;
+          break;
+        }
+        if (C == '\n') Line += 1, Column = 1;
+        else if (C == '\r') AfterCr = true, Column += 1;
+        else Column += 1;
+      }
+    }
+    close(Fd);
+  }
+  if (AfterCr) Line += 1, Column = 1;  // a CR at the very end
+  return std::to_string(Line) + ":" + std::to_string(Column);
+}
+
+std::string DataFileBytes(const std::string& Name, size_t Limit) {
+  const int Fd = OpenToLook(Name);
+  if (Fd < 0) return "";
+  std::string Bytes;
+  struct stat St;
+  if (fstat(Fd, &St) == 0) {
+    Bytes.resize(size_t(std::min<uint64_t>(uint64_t(St.st_size), Limit)));
+    size_t Have = 0;
+    while (Have < Bytes.size()) {
+      const ssize_t Got = read(Fd, Bytes.data() + Have, Bytes.size() - Have);
+      if (Got < 0 && errno == EINTR) continue;
+      if (Got <= 0) break;
+      Have += size_t(Got);
+    }
+    Bytes.resize(Have);
+  }
+  close(Fd);
+  return Bytes;
+}
+
+namespace {
+
+// A missing file most often means Tarn was started outside its data folder.
+std::string MissingLine(const std::string& Host, int16_t ErrorNumber) {
+  std::error_code Err;
+  const std::string Folder = std::filesystem::current_path(Err).string();
+  std::string Line = "tarn: " + Host + ": " + ErrorText(ErrorNumber) + " in " +
+                     (Err ? std::string("the working directory") : Escaped(Folder));
+  if (ErrorNumber == ErrPathNotFound) {
+    const size_t Slash = Host.find_last_of('/');
+    if (Slash != std::string::npos && Slash > 0)
+      Line += " (there is no folder " + Host.substr(0, Slash) + ")";
+  }
+  return Line +
+         ": start Tarn in its data folder, name the folder with --data DIR, or make one "
+         "with --init DIR";
+}
+
+}  // namespace
+
+std::string FaultPlaceLine(int16_t ErrorNumber) {
+  const std::string Name = LastFileName();
+  if (Name.empty()) return "";
+  // A name comes from a data file as it is written there, line breaks and all.
+  const std::string Host = Escaped(HostPath(Name));
+  switch (LastFileWork) {
+    case FileWork::Opening:
+      if (ErrorNumber == ErrFileNotFound || ErrorNumber == ErrPathNotFound)
+        return MissingLine(Host, ErrorNumber);
+      break;
+    case FileWork::Field: {
+      // The place is counted through a small buffer: a field may lie far into a
+      // huge file, which is never held in memory.
+      return "tarn: " + Host + ":" + FieldLineColumnInFile(Name, LastFieldStart) + ": reading the " +
+             (FieldBeingRead.empty() ? std::string("next field") : FieldBeingRead) + ": " +
+             ErrorText(ErrorNumber);
+    }
+    default: break;
+  }
+  return "tarn: " + Host + ": " + ErrorText(ErrorNumber);
+}
