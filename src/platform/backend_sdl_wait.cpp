@@ -1,13 +1,26 @@
-#include "platform/backend_sdl_wait.h"
-
-#include <SDL_syswm.h>
+// The SDL backend's waiting: between passes Tarn sleeps in one wait on the display
+// connection and the change notices of the folders it reads from, until a pass is
+// due (pass_wake.h says when). X11's headers come with SDL_syswm.h and name a type
+// Window, so this file names the backend's own window SdlBackend::Window.
 #include <dlfcn.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/backend.h"
+#include "platform/backend_sdl_parts.h"
+#include "platform/console.h"
 #include "platform/file_notices.h"
+#include "platform/files.h"
+#include "platform/mouse_driver.h"
+#include "platform/pass_wake.h"
+
+// Last: the X11 headers it brings define macros (None, Status) that Tarn's own
+// headers must not meet.
+#include <SDL_syswm.h>
+
+namespace SdlBackend {
 
 namespace {
 
@@ -28,9 +41,54 @@ void* Loaded(const char* Library, const char* Function) {
   return F;
 }
 
+// When the last pass began, on BackendMilliseconds' clock.
+int64_t LastPass;
+
+// Sleeps until the display has something to read, a change notice came, or
+// TimeoutMs ran out. Every event SDL held has been handled already.
+void WaitOnce(int TimeoutMs) {
+  if (TimeoutMs <= 0) return;
+  if (DisplayHandle < 0) {
+    // No descriptor to wait on: SDL's own wait, short enough that a change
+    // notice is seen within a frame.
+    SDL_WaitEventTimeout(nullptr, std::min(TimeoutMs, 16));
+    return;
+  }
+  if (FlushWayland) FlushWayland(WaylandDisplay);
+  pollfd Sources[2] = {{DisplayHandle, POLLIN, 0}, {FileNoticesHandle(), POLLIN, 0}};
+  const nfds_t Count = Sources[1].fd >= 0 ? 2 : 1;
+  while (poll(Sources, Count, TimeoutMs) < 0 && errno == EINTR) {
+  }
+}
+
+// A pass runs only when something it reads may have changed: until then Tarn
+// sleeps in one wait on the display connection and the change notices together
+// (PassWaitTime says how long). A picture a pass changed is presented first, at
+// most once a frame.
+void WaitForNextPass() {
+  for (;;) {
+    HandleWaitingEvents();
+    PassWake Wake;
+    Wake.HostEvent = HostEventSeen;
+    Wake.KeyWaiting = KeyWaiting();
+    Wake.FilesChanged = TakeFileNotices();
+    Wake.FailureHeld = FailureHeld();
+    Wake.Now = BackendMilliseconds();
+    Wake.LastPass = LastPass;
+    // Folders the last pass read from for the first time get their watch now,
+    // before the sleep.
+    WatchFoldersRead();
+    const int32_t Wait = PassWaitTime(Wake);
+    if (Wait == 0) break;
+    WaitOnce(Wait);
+  }
+  HostEventSeen = false;
+  LastPass = BackendMilliseconds();
+}
+
 }  // namespace
 
-void SdlOpenWaiting(SDL_Window* Window) {
+void OpenWaiting() {
   DisplayHandle = -1;
   FlushWayland = nullptr;
   SDL_SysWMinfo Info;
@@ -53,23 +111,26 @@ void SdlOpenWaiting(SDL_Window* Window) {
   OpenFileNotices();
 }
 
-void SdlCloseWaiting() {
+void CloseWaiting() {
   CloseFileNotices();
   DisplayHandle = -1;
   FlushWayland = nullptr;
 }
 
-void SdlWaitOnce(int TimeoutMs) {
-  if (TimeoutMs <= 0) return;
-  if (DisplayHandle < 0) {
-    // No descriptor to wait on: SDL's own wait, short enough that a change
-    // notice is seen within a frame.
-    SDL_WaitEventTimeout(nullptr, std::min(TimeoutMs, 16));
-    return;
+}  // namespace SdlBackend
+
+// The once-a-pass pump, at the start of each pass (the mouse driver's status
+// service calls it): the picture the last pass drew is presented, at most once a
+// frame, and then Tarn sleeps until the next pass is due.
+void BackendPump() {
+  if (!SdlBackend::Window) return;
+  TrackPointer();
+  if (SdlBackend::PictureChanged()) {
+    SdlBackend::HandleWaitingEvents();
+    SdlBackend::HandleEventsUntil(SdlBackend::LastPresent + SdlBackend::FrameTime, false);
+    TrackPointer();
+    SdlBackend::Present();
   }
-  if (FlushWayland) FlushWayland(WaylandDisplay);
-  pollfd Sources[2] = {{DisplayHandle, POLLIN, 0}, {FileNoticesHandle(), POLLIN, 0}};
-  const nfds_t Count = Sources[1].fd >= 0 ? 2 : 1;
-  while (poll(Sources, Count, TimeoutMs) < 0 && errno == EINTR) {
-  }
+  SdlBackend::WaitForNextPass();
 }
+

@@ -1,0 +1,53 @@
+// What the SDL backend's files share: the window and its renderer, the state of
+// the picture, and the routines one of them calls in another. Only the backend's
+// own files include it.
+#pragma once
+#include <SDL.h>
+
+#include <chrono>
+
+#include "platform/backend_sdl.h"
+
+namespace SdlBackend {
+
+using Clock = std::chrono::steady_clock;
+// About 60 pictures a second at most.
+constexpr auto FrameTime = std::chrono::microseconds(16667);
+
+// The display (backend_sdl.cpp): all null while it is closed, or once it is lost.
+extern SDL_Window* Window;
+
+// The picture (backend_sdl_picture.cpp).
+extern SDL_Renderer* Renderer;
+extern SDL_Texture* Texture;
+// The window needs the picture again (exposed, resized, full screen toggled).
+extern bool PresentDue;
+// The whole frame must be converted and uploaded again (a new display or texture).
+extern bool WholeFrameDue;
+extern Clock::time_point LastPresent;
+// True when the picture differs from the one last presented.
+bool PictureChanged();
+void Present();
+// A texture for the picture at the factor the renderer's output wants.
+void CreateTexture(int Factor);
+int CpuScaleFactor();
+// Where the picture stands in the window, in the window coordinates the host
+// pointer uses: the same letterbox the renderer draws into.
+SdlPictureBox WindowBox();
+
+// Input (backend_sdl_input.cpp).
+// A host event came since the last pass began: the next pass is due.
+extern bool HostEventSeen;
+// A key already given as a key code must not come again as the character its key
+// event also produces (Alt+A gives "a" as text too).
+extern bool SwallowText;
+void HandleWaitingEvents();
+// Handles events until the deadline; with StopAtEvent, returns after the first.
+void HandleEventsUntil(Clock::time_point Deadline, bool StopAtEvent);
+
+// Waiting between passes (backend_sdl_wait.cpp): the display connection to wait
+// on, found when the display opens, and the change notices.
+void OpenWaiting();
+void CloseWaiting();
+
+}  // namespace SdlBackend
