@@ -17,6 +17,7 @@ done
 
 IDLE_SECONDS=${IDLE_SECONDS:-20}
 LATENCY_SAMPLES=${LATENCY_SAMPLES:-12}
+DRAG_ROUNDS=${DRAG_ROUNDS:-2}
 DRAG_SECONDS=${DRAG_SECONDS:-10}
 MOVES_PER_SECOND=60
 HZ=$(getconf CLK_TCK)
@@ -77,9 +78,16 @@ ns_share() { awk -v c="$1" -v ns="$2" 'BEGIN { printf "%.4f", 100 * c / ns }'; }
 start_program() {
   local title=$1
   shift
-  (cd "$E2E_DATA" && exec "$@" >"$TARN_OUT" 2>"$TARN_ERR" </dev/null) &
-  TARN_PID=$!
-  wait_until 20 xdotool search --onlyvisible --name "^$title\$" || fail "no window $title"
+  local try
+  for try in 1 2; do
+    (cd "$E2E_DATA" && exec "$@" >"$TARN_OUT" 2>"$TARN_ERR" </dev/null) &
+    TARN_PID=$!
+    wait_until 20 eval 'xdotool search --onlyvisible --name "^$title\$" || ! tarn_running'
+    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && break
+    # A fresh Xvfb now and then refuses a connection on a loaded machine; once more.
+    tarn_running || [ "$try" = 2 ] || { wait "$TARN_PID"; continue; }
+    fail "no window $title"
+  done
   WINDOW_ID=$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)
   local WIDTH HEIGHT X Y SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$WINDOW_ID")"
@@ -128,8 +136,9 @@ measure_latency() {
 }
 
 # measure_drag PREFIX: drags from window 2's title bar with the pointer moving
-# MOVES_PER_SECOND times a second for DRAG_SECONDS; sets PREFIX_DRAG (per cent of
-# one core, from the scheduler's count) and PREFIX_HWM (KiB).
+# MOVES_PER_SECOND times a second for DRAG_SECONDS; adds the CPU time (the
+# scheduler's count) and the time it took to PREFIX_DRAG_CPU and PREFIX_DRAG_TIME
+# (nanoseconds) and sets PREFIX_HWM (KiB).
 measure_drag() {
   local prefix=$1
   local X=$ORIGIN_X Y=$ORIGIN_Y scale=$SCALE
@@ -150,7 +159,10 @@ measure_drag() {
   xdotool $path
   c1=$(cpu_ns "$TARN_PID"); n1=$(now_ns)
   xdotool mouseup 1
-  printf -v "${prefix}_DRAG" '%s' "$(ns_share $((c1 - c0)) $((n1 - n0)))"
+  echo "  $prefix drag: $(ns_share $((c1 - c0)) $((n1 - n0))) % of a core" >&2
+  local cpu_sum=${prefix}_DRAG_CPU time_sum=${prefix}_DRAG_TIME
+  printf -v "$cpu_sum" '%s' $((${!cpu_sum:-0} + c1 - c0))
+  printf -v "$time_sum" '%s' $((${!time_sum:-0} + n1 - n0))
   printf -v "${prefix}_HWM" '%s' "$(awk '/^VmHWM:/ { print $2 }' "/proc/$TARN_PID/status")"
   sleep 0.3
 }
@@ -165,7 +177,7 @@ floor_env() {
 }
 
 echo "Measuring the desktop: idle ${IDLE_SECONDS} s, ${LATENCY_SAMPLES} saves and pointer moves," \
-  "drag ${DRAG_SECONDS} s..." >&2
+  "drag ${DRAG_SECONDS} s ($DRAG_ROUNDS rounds in turn with the floor desktop)..." >&2
 start_program Tarn "$BENCH_BUILD/tarn"
 measure_idle TARN
 measure_latency TARN
@@ -179,6 +191,27 @@ stop_program
 floor_env start_program "Tarn floor" "$BENCH_BUILD/tarn_floor_desktop"
 measure_drag FLOOR
 stop_program
+# The drags again, in turn and in the other order each round (the desktop, the
+# floor, the floor, the desktop, ...), so that a drift in the machine's speed over
+# the run falls on both alike; the peak memory stays that of the first round.
+for ((round = 2; round <= DRAG_ROUNDS; round++)); do
+  echo "Drag round $round of $DRAG_ROUNDS, the desktop and the floor desktop..." >&2
+  order="TARN FLOOR"
+  [ $((round % 2)) = 0 ] && order="FLOOR TARN"
+  for who in $order; do
+    hwm_var=${who}_HWM hwm=${!hwm_var}
+    if [ "$who" = TARN ]; then
+      start_program Tarn "$BENCH_BUILD/tarn"
+    else
+      floor_env start_program "Tarn floor" "$BENCH_BUILD/tarn_floor_desktop"
+    fi
+    measure_drag "$who"
+    printf -v "$hwm_var" '%s' "$hwm"
+    stop_program
+  done
+done
+TARN_DRAG=$(ns_share "$TARN_DRAG_CPU" "$TARN_DRAG_TIME")
+FLOOR_DRAG=$(ns_share "$FLOOR_DRAG_CPU" "$FLOOR_DRAG_TIME")
 
 # ---- The table ----
 
@@ -227,11 +260,13 @@ awk -v pass="$PASS" -v passf="$PASS_FLOOR" -v passrows="$PASS_ROWS" -v fill="$FI
     row("Figure", "Tarn", "Floor (same run)", "Ratio", "Goal", "Met")
     printf "|%s|%s|%s|%s|%s|%s|\n", "------------------------------------------", "--------------",
       "----------------------------------------", "---------", "------------------", "------"
-    row("Desktop idle " seconds " s, CPU (utime+stime)", sprintf("%.3f %%", idle),
-        sprintf("%.3f %% SDL window that only waits", idlef), times(idle, idlef),
-        "<= 0.1 % of core", yes(idle <= 0.1))
-    row("  the same, scheduler time (schedstat)", sprintf("%.4f %%", idlens), sprintf("%.4f %%", idlensf),
-        times(idlens, idlensf), "-", "-")
+    # A pass of a fraction of a millisecond is charged a whole clock tick when one
+    # falls in it: the scheduler count decides.
+    row("Desktop idle " seconds " s, CPU (scheduler)", sprintf("%.4f %%", idlens),
+        sprintf("%.4f %% SDL window that only waits", idlensf), times(idlens, idlensf),
+        "<= 0.1 % of core", yes(idlens <= 0.1))
+    row("  the same from utime+stime (ticks)", sprintf("%.3f %%", idle), sprintf("%.3f %%", idlef),
+        times(idle, idlef), "-", "-")
     row("Desktop idle, wake-ups a second", sprintf("%.2f", wakes),
         sprintf("%.2f SDL window that only waits", wakesf), times(wakes, wakesf), "<= 2", yes(wakes <= 2))
     row("Save to screen, " samples " renames, median", sprintf("%.2f ms", savemed),
