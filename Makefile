@@ -14,7 +14,7 @@ PREFIX      ?= /usr/local
 RUN_PACKAGES     := cmake make g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev
 DEB_PACKAGES     := dpkg-dev file
 TEST_PACKAGES    := libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps \
-                    imagemagick weston desktop-file-utils man-db strace
+                    imagemagick weston desktop-file-utils man-db strace libx11-dev
 PACKAGES    := $(RUN_PACKAGES) $(DEB_PACKAGES) $(TEST_PACKAGES)
 CMAKE_ARGS  ?=
 SANITIZE    := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
@@ -104,7 +104,8 @@ soak: build
 # beside its floor; the SDL and desktop figures run on an Xvfb of their own.
 bench: setup
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_WITH_BENCH=ON $(CMAKE_ARGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target tarn tarn_bench tarn_bench_sdl tarn_floor_desktop
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target tarn tarn_bench tarn_bench_sdl tarn_floor_desktop \
+	  tarn_latency_probe
 	bash bench/run.sh $(BENCH_BUILD)
 
 clean:

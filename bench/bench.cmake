@@ -15,7 +15,13 @@ if(TARN_WITH_SDL)
   target_link_libraries(tarn_bench_sdl PRIVATE SDL2::SDL2 benchmark::benchmark)
 
   # The least a desktop of this size can do: one window, one texture, a frame on
-  # every pointer move at most 60 times a second.
+  # every pointer move at most 60 times a second; or only waiting for events. It
+  # reads the probe's content file and the palette with Tarn's own file layer.
   add_executable(tarn_floor_desktop ${CMAKE_CURRENT_LIST_DIR}/floor_desktop.cpp)
-  target_link_libraries(tarn_floor_desktop PRIVATE SDL2::SDL2)
+  target_link_libraries(tarn_floor_desktop PRIVATE tarn_headless_lib SDL2::SDL2)
+
+  # Save-to-screen and pointer-to-screen latency, read back from the X server.
+  find_package(X11 REQUIRED)
+  add_executable(tarn_latency_probe ${CMAKE_CURRENT_LIST_DIR}/latency_probe.cpp)
+  target_link_libraries(tarn_latency_probe PRIVATE tarn_headless_lib X11::X11)
 endif()

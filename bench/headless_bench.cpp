@@ -1,6 +1,6 @@
 // Tarn's own work on the headless backend, each figure beside a floor that does
 // only what cannot be avoided: the main loop pass beside opening and reading its
-// three files, FillBox and a drag step beside memset of the same bytes, the text
+// three files and writing its glyph rows, FillBox and a drag step beside memset of the same bytes, the text
 // renderer beside writing the same glyph rows straight from memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -51,8 +51,7 @@ std::string UnixPath(std::string Name) {
   return Name;
 }
 
-// What a pass cannot do without: the two content files and the active window's
-// font, each opened, read in one call and closed.
+// The two content files and the active window's font.
 std::vector<std::string> FloorFiles;
 
 void RunPass(benchmark::State& State) {
@@ -69,22 +68,6 @@ void BM_MainLoopPass(benchmark::State& State) {
 }
 BENCHMARK(BM_MainLoopPass);
 
-void BM_MainLoopFloor(benchmark::State& State) {
-  static uint8_t Buffer[1 << 20];
-  for (auto _ : State) {
-    for (const std::string& Name : FloorFiles) {
-      const int Fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
-      if (Fd < 0) {
-        State.SkipWithError(("cannot open " + Name).c_str());
-        return;
-      }
-      benchmark::DoNotOptimize(read(Fd, Buffer, sizeof Buffer));
-      close(Fd);
-    }
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_MainLoopFloor);
 
 void BM_FillBoxRaster(benchmark::State& State) {
   int16_t Colour = 0;
@@ -190,22 +173,48 @@ void BM_DrawTextApp2(benchmark::State& State) {
 }
 BENCHMARK(BM_DrawTextApp2);
 
-// The same rows written from memory, 17 pixels each, bit 15 for the first and last.
+// The same rows written from memory with a plain loop, 17 pixels each, bit 15 for
+// the first and last.
+void WriteGlyphRows() {
+  for (const GlyphRow& Row : App2Rows) {
+    if (Row.Y < 0 || Row.Y >= RasterHeight) continue;
+    uint8_t* Line = SurfaceRaster[Row.Y];
+    for (int32_t K = 0; K < 17; ++K) {
+      const int32_t X = Row.X + K;
+      if (X >= 0 && X < RasterWidth && (Row.Mask & (0x8000u >> (K & 15)))) Line[X] = 0;
+    }
+  }
+}
+
 void BM_GlyphRowFloor(benchmark::State& State) {
   for (auto _ : State) {
-    for (const GlyphRow& Row : App2Rows) {
-      if (Row.Y < 0 || Row.Y >= RasterHeight) continue;
-      uint8_t* Line = SurfaceRaster[Row.Y];
-      for (int32_t K = 0; K < 17; ++K) {
-        const int32_t X = Row.X + K;
-        if (X >= 0 && X < RasterWidth && (Row.Mask & (0x8000u >> (K & 15)))) Line[X] = 0;
-      }
-    }
+    WriteGlyphRows();
     benchmark::ClobberMemory();
   }
   State.SetItemsProcessed(int64_t(State.iterations()) * int64_t(App2Rows.size()));
 }
 BENCHMARK(BM_GlyphRowFloor);
+
+// What a pass cannot do without: the two content files and the active window's
+// font, each opened, read in one call and closed with plain system calls, and the
+// glyph rows of window 2's text written.
+void BM_MainLoopFloor(benchmark::State& State) {
+  static uint8_t Buffer[1 << 20];
+  for (auto _ : State) {
+    for (const std::string& Name : FloorFiles) {
+      const int Fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (Fd < 0) {
+        State.SkipWithError(("cannot open " + Name).c_str());
+        return;
+      }
+      benchmark::DoNotOptimize(read(Fd, Buffer, sizeof Buffer));
+      close(Fd);
+    }
+    WriteGlyphRows();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MainLoopFloor);
 
 }  // namespace
 
@@ -228,6 +237,7 @@ int main(int argc, char** argv) {
     App2X = int16_t(WinX1[2] + App2.OffsetX + 2);
     App2Y = int16_t(WinY1[2] + App2.OffsetY + 20);
     CollectRows();
+    benchmark::AddCustomContext("glyph_rows", std::to_string(App2Rows.size()));
   } catch (const HeadlessStop&) {
     std::fprintf(stderr, "start-up stopped: %s\n", HeadlessConsoleText.c_str());
     return 1;

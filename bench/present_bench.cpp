@@ -45,6 +45,14 @@ void TimeFrames(benchmark::State& State, Body&& Frame) {
   State.counters["cpu_us"] = benchmark::Counter(Cpu * 1e6 / double(State.iterations()));
 }
 
+// An event waiting, as while a window is dragged: the pump presents and the next
+// pass is due at once, instead of the pump sleeping until the safety timeout.
+void QueueHostEvent() {
+  SDL_Event Event{};
+  Event.type = SDL_USEREVENT;
+  SDL_PushEvent(&Event);
+}
+
 // The pass's pump after the given number of raster rows changed colour.
 void BM_PresentFrame(benchmark::State& State) {
   const int16_t Rows = int16_t(State.range(0));
@@ -54,6 +62,7 @@ void BM_PresentFrame(benchmark::State& State) {
     FillBox(0, 0, 639, int16_t(Rows - 1), Colour);
     Colour = Colour == 1 ? 14 : 1;
     const int Before = SdlPresents;
+    QueueHostEvent();
     BackendPump();
     if (SdlPresents == Before) ++Missed;
   });
