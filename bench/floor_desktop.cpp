@@ -64,9 +64,9 @@ void Block(int X, int Y, uint32_t Colour) {
 }
 
 void PaintArrow(int X, int Y, bool Erase) {
-  for (int Row = 0; Row < ArrowHeight; ++Row)
-    for (int Col = 0; Col < ArrowWidth; ++Col) {
-      const char C = ArrowShape[Row][Col];
+  for (int Row = 0; Row < PointerHeight; ++Row)
+    for (int Col = 0; Col < PointerWidth; ++Col) {
+      const char C = PointerShape[Row][Col];
       if (C == '.') continue;
       const uint32_t Colour = Erase ? Background : 0xFF000000u | (C == 'X' ? ArrowOutline : ArrowInside);
       Block(X + Col, Y + Row, Colour);
@@ -122,10 +122,10 @@ int WaitOnly(SDL_Window* Window) {
       if (Event.type == SDL_MOUSEMOTION) {
         // The old arrow's rows and the new one's, each uploaded alone.
         PaintArrow(ArrowX, ArrowY, true);
-        Upload(ArrowY * Factor, ArrowHeight * Factor);
+        Upload(ArrowY * Factor, PointerHeight * Factor);
         ArrowX = Event.motion.x / Factor, ArrowY = Event.motion.y / Factor;
         PaintArrow(ArrowX, ArrowY, false);
-        Show(ArrowY * Factor, ArrowHeight * Factor);
+        Show(ArrowY * Factor, PointerHeight * Factor);
       }
     }
     alignas(inotify_event) char Buffer[4096];

@@ -9,8 +9,6 @@
 //   tarn_latency_probe WINDOW [SAMPLES [IDLE_MS]]
 // WINDOW is the desktop's X window id. Prints one line per probe, "save" or
 // "pointer" followed by each sample in milliseconds.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -26,6 +24,10 @@
 #include "platform/headless.h"
 #include "platform/surface.h"
 #include "probe_targets.h"
+
+// Last: Xlib defines macros (None, Status) that Tarn's headers must not meet.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -122,11 +124,11 @@ std::vector<double> ProbeSaves(int Samples, int IdleMs) {
 // ---- Moving the pointer ----
 
 bool ArrowShowsAt(int X, int Y) {
-  const std::vector<uint32_t> P = ReadRaster(X, Y, ArrowWidth, ArrowHeight);
-  for (int Row = 0; Row < ArrowHeight; ++Row)
-    for (int Col = 0; Col < ArrowWidth; ++Col) {
-      const char C = ArrowShape[Row][Col];
-      const uint32_t Got = P[size_t(Row) * ArrowWidth + Col];
+  const std::vector<uint32_t> P = ReadRaster(X, Y, PointerWidth, PointerHeight);
+  for (int Row = 0; Row < PointerHeight; ++Row)
+    for (int Col = 0; Col < PointerWidth; ++Col) {
+      const char C = PointerShape[Row][Col];
+      const uint32_t Got = P[size_t(Row) * PointerWidth + Col];
       if ((C == 'X' && Got != ArrowOutline) || (C == 'O' && Got != ArrowInside)) return false;
     }
   return true;

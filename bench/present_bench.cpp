@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/backend_sdl.h"
+#include "platform/display_request.h"
 #include "platform/surface.h"
 
 namespace {
@@ -78,7 +79,7 @@ void BM_PresentFloor(benchmark::State& State) {
   SDL_Renderer* Renderer = SDL_GetRenderer(SdlWindow());
   int Width = 0, Height = 0;
   SDL_GetRendererOutputSize(Renderer, &Width, &Height);
-  const SdlPictureBox Box = SdlLetterbox(Width, Height);
+  const SdlPictureBox Box = SdlLetterbox(Width, Height, RequestedDisplay.Scaling);
   SDL_Texture* Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888,
                                            SDL_TEXTUREACCESS_STREAMING, Box.Width, Box.Height);
   if (!Texture) {

@@ -1,28 +1,10 @@
-// What the latency probe looks for on screen and the floor desktop draws there.
-// The pointer: an arrow, white ('O') inside a black outline ('X'), its hot spot
-// the tip at the top left; it must stay the shape the SDL backend draws.
+// What the latency probe looks for on screen and the floor desktop draws there:
+// the pointer the SDL backend draws, in its colours, and window 2's text.
 #pragma once
 #include <cstdint>
 
-constexpr int ArrowWidth = 11, ArrowHeight = 16;
-constexpr const char* ArrowShape[ArrowHeight] = {
-    "X..........",
-    "XX.........",
-    "XOX........",
-    "XOOX.......",
-    "XOOOX......",
-    "XOOOOX.....",
-    "XOOOOOX....",
-    "XOOOOOOX...",
-    "XOOOOOOOX..",
-    "XOOOOOOOOX.",
-    "XOOOOOXXXXX",
-    "XOOXOOX....",
-    "XOX.XOOX...",
-    "XX..XOOX...",
-    "X....XOOX..",
-    ".....XXXX..",
-};
+#include "platform/pointer_shape.h"
+
 constexpr uint32_t ArrowOutline = 0x000000, ArrowInside = 0xFFFFFF;
 
 // Where the desktop shows window 2's text at start-up, in raster pixels: window 2's

@@ -11,6 +11,7 @@
 #include "platform/console_font.h"
 #include "platform/display_request.h"
 #include "platform/mouse_driver.h"
+#include "platform/pointer_shape.h"
 
 uint32_t SdlFrame[RasterHeight][RasterWidth];
 int SdlPresents;
@@ -33,28 +34,6 @@ uint8_t ShownPalette[16][3];
 bool ShownPointer;
 int16_t ShownPointerX, ShownPointerY;
 std::string ShownOverlay;
-
-// Our pointer: a plain arrow, white inside a black outline so that it shows on
-// every colour, its hot spot the tip at the top left.
-constexpr int PointerWidth = 11, PointerHeight = 16;
-constexpr const char* PointerShape[PointerHeight] = {
-    "X..........",
-    "XX.........",
-    "XOX........",
-    "XOOX.......",
-    "XOOOX......",
-    "XOOOOX.....",
-    "XOOOOOX....",
-    "XOOOOOOX...",
-    "XOOOOOOOX..",
-    "XOOOOOOOOX.",
-    "XOOOOOXXXXX",
-    "XOOXOOX....",
-    "XOX.XOOX...",
-    "XX..XOOX...",
-    "X....XOOX..",
-    ".....XXXX..",
-};
 
 void PaintPointer(int X, int Y) {
   for (int Row = 0; Row < PointerHeight; ++Row) {

@@ -18,7 +18,7 @@
 uint64_t FileHostCalls = 0;
 int64_t LastFieldStart = 0;
 int32_t FailureGrace = 500;
-FileWork LastFileWork = FileWork::None;
+FileWork LastFileWork = FileWork::Idle;
 
 namespace {
 

@@ -75,15 +75,16 @@ extern int64_t LastFieldStart;
 
 // What the file layer was last asked to do, so that a fatal report can name the
 // data file a fault lies in. Every operation on a named or numbered file sets it.
+// (Idle, not None: X11's headers make None a macro.)
 enum class FileWork : uint8_t {
-  None,
-  Opening,  // opening or deleting a file; the fault came before it was open
+  Idle,
+  Opening,  // opening a file; the fault came before it was open
   Field,    // reading a field of an open file, which began at LastFieldStart
   InFile,   // other work on an open file, or a field read that ended well
 };
 extern FileWork LastFileWork;
 // The name its caller gave the file of LastFileWork ("info.twc", "fonts\mssans.fnt");
-// "" for None, and for a file closed since.
+// "" for Idle, and for a file closed since.
 std::string LastFileName();
 
 // Host calls the file layer has made so far; tests use it to see that reading

@@ -21,7 +21,7 @@ void ResetTarn() {
   CloseAllFiles();
   ForgetFailures();
   FailureGrace = 500;
-  LastFileWork = FileWork::None;
+  LastFileWork = FileWork::Idle;
   FieldBeingRead.clear();
   HeadlessReset();
   ResetMouseDriver();
