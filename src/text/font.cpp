@@ -1,5 +1,7 @@
 #include "text/font.h"
 
+#include <algorithm>
+#include <bit>
 #include <new>
 #include <string_view>
 
@@ -83,11 +85,38 @@ void ReadRowMasks(int16_t FontFile, int16_t Rows, std::vector<uint16_t>& Masks,
     FatalStop(ErrOutOfMemory, Where);
   }
   if (Rows == 0) return;
-  // One read for the whole bitmap, then the little-endian words decoded in place.
+  // One read for the whole bitmap. The words are little-endian, as the host's
+  // are nearly always; on any other host they are decoded in place.
   uint8_t* Bytes = reinterpret_cast<uint8_t*>(Masks.data());
   ReadBytes(FontFile, 2 * int32_t(Rows), Bytes, Where);
-  for (int16_t R = 0; R < Rows; ++R) {
-    const uint8_t Low = Bytes[2 * R], High = Bytes[2 * R + 1];
-    Masks[size_t(R)] = uint16_t(Low | High << 8);
+  if constexpr (std::endian::native != std::endian::little) {
+    for (int16_t R = 0; R < Rows; ++R) {
+      const uint8_t Low = Bytes[2 * R], High = Bytes[2 * R + 1];
+      Masks[size_t(R)] = uint16_t(Low | High << 8);
+    }
   }
+}
+
+int16_t ReadRowMasksAt(int16_t FontFile, int32_t Position, int16_t Rows,
+                       std::vector<uint16_t>& Masks, std::source_location Where) {
+  SeekByte(FontFile, Position, Where);
+  // Bytes from Position to the end of the file. A length of INT32_MAX may stand for
+  // a longer file: then every row is read.
+  const int64_t Length = FileLength(FontFile, Where);
+  const int64_t Remaining =
+      Length >= INT32_MAX ? 2 * int64_t(Rows) : Length - (int64_t(Position) - 1);
+  const int16_t Whole = int16_t(std::clamp<int64_t>(Remaining / 2, 0, Rows));
+  const bool Partial = Whole < Rows && Remaining - 2 * int64_t(Whole) == 1;
+  ReadRowMasks(FontFile, Whole, Masks, Where);
+  // A row whose low byte is the file's last: read on its own, so that the rows
+  // before it stay one read that lies wholly inside the file.
+  if (!Partial) return Whole;
+  uint8_t Tail[2];
+  ReadBytes(FontFile, 2, Tail, Where);
+  try {
+    Masks.push_back(uint16_t(Tail[0] | Tail[1] << 8));
+  } catch (const std::bad_alloc&) {
+    FatalStop(ErrOutOfMemory, Where);
+  }
+  return int16_t(Whole + 1);
 }

@@ -58,3 +58,10 @@ void CheckGlyphRows(const GlyphRecord& Record,
 // with "Out of memory" when the array cannot be had.
 void ReadRowMasks(int16_t FontFile, int16_t Rows, std::vector<uint16_t>& Masks,
                   std::source_location Where = std::source_location::current());
+
+// SeekByte to Position, then ReadRowMasks of Rows rows, but only of the rows that
+// begin inside the file: those past its end would read as 0, so they are left out.
+// Returns how many rows Masks holds, all of them read from the file.
+int16_t ReadRowMasksAt(int16_t FontFile, int32_t Position, int16_t Rows,
+                       std::vector<uint16_t>& Masks,
+                       std::source_location Where = std::source_location::current());

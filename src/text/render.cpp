@@ -66,6 +66,20 @@ static void PenLine(int32_t X1, int32_t Y, int32_t X2, int16_t Colour, uint16_t 
            int16_t(Y), Colour, int16_t(Mask));
 }
 
+// Whether any of the rows First..Last - 1 of a glyph at PenX can reach the raster
+// sideways. The rows reach from the most-leaned row's left end to the top row's
+// right end (one further when bold); a glyph wholly left or right of the raster
+// draws nothing, so its row loop is left out, which matters for a long text of
+// tall glyphs that has run off the side. Pens this far from 0 are never reached by
+// a text of at most 32767 bytes; beyond them the rows are tried one by one.
+static bool RowsMayShow(int32_t PenX, int32_t First, int32_t Last, bool Italic, bool Bold) {
+  constexpr int32_t Far = 1 << 30;
+  if (PenX <= -Far || PenX >= Far) return true;
+  const int32_t Leftmost = PenX - (Italic ? Last / 3 : 0);
+  const int32_t Rightmost = PenX - (Italic ? (First + 1) / 3 : 0) + (Bold ? 17 : 16);
+  return Rightmost >= 0 && Leftmost < RasterWidth;
+}
+
 // The drawing itself, with the font of that name; nothing when there is none.
 static void DrawWithFont(const std::string& Text, int16_t X, int16_t Y, int16_t& Colour,
                          const std::string& Name, int16_t& TextAttr) {
@@ -105,17 +119,21 @@ static void DrawWithFont(const std::string& Text, int16_t X, int16_t Y, int16_t&
             int32_t(std::clamp<int64_t>(int64_t(RasterHeight) - PenY, First, G.Rows));
         const int64_t FirstPos = int64_t(G.BitmapPos) + 2 * int64_t(First);
         if (Step.Value != SpaceGlyph && First < Last && FirstPos <= INT32_MAX) {
-          SeekByte(Font, int32_t(FirstPos));
-          ReadRowMasks(Font, int16_t(Last - First), Masks);
+          // Rows past the end of the file read as 0 and draw nothing.
+          const int32_t Read =
+              ReadRowMasksAt(Font, int32_t(FirstPos), int16_t(Last - First), Masks);
           const bool Italic = TextAttr & AttrItalic, Bold = TextAttr & AttrBold;
-          for (int32_t R = First; R < Last; ++R) {
-            // The glyph leans right: row r moves left by r / 3 rounded, row 0 stays.
-            const int32_t Left = Plus(PenX, Italic ? -((R + 1) / 3) : 0);
-            const int32_t RowY = Plus(PenY, R);
-            const uint16_t Mask = Masks[size_t(R - First)];
-            // 17 pixels: bit 15 decides both the first and the last.
-            PenLine(Left, RowY, Plus(Left, 16), Colour, Mask);
-            if (Bold) PenLine(Plus(Left, 1), RowY, Plus(Left, 17), Colour, Mask);
+          if (RowsMayShow(PenX, First, First + Read, Italic, Bold)) {
+            for (int32_t R = First; R < First + Read; ++R) {
+              const uint16_t Mask = Masks[size_t(R - First)];
+              if (Mask == 0) continue;  // a clear row draws nothing
+              // The glyph leans right: row r moves left by r / 3 rounded, row 0 stays.
+              const int32_t Left = Plus(PenX, Italic ? -((R + 1) / 3) : 0);
+              const int32_t RowY = Plus(PenY, R);
+              // 17 pixels: bit 15 decides both the first and the last.
+              PenLine(Left, RowY, Plus(Left, 16), Colour, Mask);
+              if (Bold) PenLine(Plus(Left, 1), RowY, Plus(Left, 17), Colour, Mask);
+            }
           }
         }
         if (TextAttr & AttrUnderline)

@@ -2,6 +2,7 @@
 // in an order the input chooses.
 // Input: byte 0 is the number of calls K; bytes 1..K choose the calls in turn (an
 // even byte reads a string, an odd one an integer); the bytes after them are the file.
+// No file may be created, changed or deleted.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MakeFuzzScratch();
+  WriteFuzzFile("fields.txt", nullptr, 0);
+  WatchFuzzScratch();
   return 0;
 }
 
@@ -31,5 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       }
     }
   });
+  if (const std::string Change = FuzzScratchChange(); !Change.empty()) FuzzFailure(Change);
   return 0;
 }

@@ -20,6 +20,8 @@ constexpr size_t HeaderSize = 9;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MakeFuzzScratch();
   fs::create_directory(FuzzScratch() / "fonts");
+  WriteFuzzFile("fonts/f.fnt", nullptr, 0);
+  WatchFuzzScratch();
   return 0;
 }
 
@@ -45,12 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (!Out.Stopped && (CallX != X || CallY != Y || CallAttr != Attr))
     FuzzFailure("DrawText changed x, y or the attribute set");
   // The renderer creates, changes and deletes no file.
-  const fs::path Path = FuzzScratch() / "fonts" / "f.fnt";
-  std::error_code Err;
-  const bool Exists = fs::exists(Path, Err);
-  if (!Exists || fs::file_size(Path) != FontSize)
-    FuzzFailure("the font file was changed or deleted");
-  if (std::distance(fs::directory_iterator(FuzzScratch() / "fonts"), fs::directory_iterator()) != 1)
-    FuzzFailure("a file appeared in fonts");
+  if (const std::string Change = FuzzScratchChange(); !Change.empty()) FuzzFailure(Change);
   return 0;
 }

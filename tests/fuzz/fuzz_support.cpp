@@ -1,12 +1,17 @@
 #include "fuzz/fuzz_support.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/fatal.h"
 #include "platform/files.h"
@@ -40,10 +45,71 @@ void MakeFuzzScratch() {
 
 const std::filesystem::path& FuzzScratch() { return ScratchPath; }
 
+namespace {
+
+// The time every watched path is given: 1 January 2000.
+constexpr timespec WatchTime = {946684800, 0};
+
+struct Watched {
+  std::string Name;  // relative to the scratch directory
+  bool Directory;
+  off_t Size;  // files only
+};
+std::vector<Watched> WatchList;
+
+bool SetWatchTime(const std::string& Name) {
+  const timespec Times[2] = {{0, UTIME_OMIT}, WatchTime};
+  return utimensat(AT_FDCWD, (ScratchPath / Name).c_str(), Times, 0) == 0;
+}
+
+}  // namespace
+
 void WriteFuzzFile(const std::string& Name, const uint8_t* Data, size_t Size) {
-  std::ofstream Out(ScratchPath / Name, std::ios::binary | std::ios::trunc);
-  Out.write(reinterpret_cast<const char*>(Data), std::streamsize(Size));
-  if (!Out) FuzzFailure("cannot write " + Name);
+  const std::string Path = ScratchPath / Name;
+  bool Created = access(Path.c_str(), F_OK) != 0;
+  // Over the old bytes, then cut to size: emptying a file first would have the
+  // host flush it to disk at its closing, on every input.
+  const int Fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (Fd < 0) FuzzFailure("cannot open " + Name);
+  size_t Done = 0;
+  while (Done < Size) {
+    const ssize_t Wrote = write(Fd, Data + Done, Size - Done);
+    if (Wrote <= 0) FuzzFailure("cannot write " + Name);
+    Done += size_t(Wrote);
+  }
+  if (ftruncate(Fd, off_t(Size)) != 0 || close(Fd) != 0) FuzzFailure("cannot write " + Name);
+  if (!SetWatchTime(Name)) FuzzFailure("cannot set the time of " + Name);
+  // A file made anew changed its directory.
+  const std::string Directory = std::filesystem::path(Name).parent_path().string();
+  if (Created && !SetWatchTime(Directory.empty() ? "." : Directory))
+    FuzzFailure("cannot set the time of the directory of " + Name);
+  for (Watched& W : WatchList)
+    if (W.Name == Name) W.Size = off_t(Size);
+}
+
+void WatchFuzzScratch() {
+  WatchList.clear();
+  WatchList.push_back({".", true, 0});
+  for (const auto& E : std::filesystem::recursive_directory_iterator(ScratchPath)) {
+    const std::string Name = std::filesystem::relative(E.path(), ScratchPath).string();
+    const bool Directory = E.is_directory();
+    WatchList.push_back({Name, Directory, Directory ? 0 : off_t(E.file_size())});
+  }
+  for (const Watched& W : WatchList)
+    if (!SetWatchTime(W.Name)) FuzzFailure("cannot set the time of " + W.Name);
+}
+
+std::string FuzzScratchChange(std::initializer_list<std::string> Except) {
+  for (const Watched& W : WatchList) {
+    if (std::find(Except.begin(), Except.end(), W.Name) != Except.end()) continue;
+    struct stat St;
+    if (stat((ScratchPath / W.Name).c_str(), &St) != 0) return W.Name + " was deleted";
+    const bool Moved =
+        St.st_mtim.tv_sec != WatchTime.tv_sec || St.st_mtim.tv_nsec != WatchTime.tv_nsec;
+    if (W.Directory && Moved) return "an entry of " + W.Name + " was created, deleted or renamed";
+    if (!W.Directory && (Moved || St.st_size != W.Size)) return W.Name + " was changed";
+  }
+  return "";
 }
 
 // Every message a fatal report may carry.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 // Makes the scratch directory that is the working directory while an input runs;
@@ -15,8 +16,20 @@
 void MakeFuzzScratch();
 const std::filesystem::path& FuzzScratch();
 
-// Writes a file in the scratch directory with exactly these bytes.
+// Writes a file in the scratch directory with exactly these bytes, in one write
+// over the old ones; the file is given the watch time (below).
 void WriteFuzzFile(const std::string& Name, const uint8_t* Data, size_t Size);
+
+// Tarn creates, changes and deletes no file. WatchFuzzScratch, called once the
+// target's files are in place, records every file and directory in the scratch
+// directory and sets each one's modification time to one moment long past, so
+// that any change the host records later shows as a new time, however soon it
+// comes. FuzzScratchChange then says what changed since, or "" when nothing did:
+// a directory whose time moved had an entry created, deleted or renamed; a file
+// whose size or time moved was written. A file that WriteFuzzFile writes is
+// expected to hold what was written. Paths in Except are not looked at.
+void WatchFuzzScratch();
+std::string FuzzScratchChange(std::initializer_list<std::string> Except = {});
 
 // How one run ended.
 struct FuzzOutcome {

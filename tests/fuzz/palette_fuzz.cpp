@@ -1,6 +1,8 @@
 // The palette file: the input is "defpal.tcr" as LoadPalette reads it at start-up.
+// No file may be created, changed or deleted.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "devices/palette.h"
 #include "fuzz/fuzz_support.h"
@@ -8,6 +10,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MakeFuzzScratch();
+  WriteFuzzFile("defpal.tcr", nullptr, 0);
+  WatchFuzzScratch();
   return 0;
 }
 
@@ -21,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   for (const auto& Entry : SurfacePalette)
     for (uint8_t Component : Entry)
       if (Component > 63) FuzzFailure("a palette component above 63");
+  if (const std::string Change = FuzzScratchChange(); !Change.empty()) FuzzFailure(Change);
   return 0;
 }
