@@ -66,18 +66,42 @@ static void PenLine(int32_t X1, int32_t Y, int32_t X2, int16_t Colour, uint16_t 
            int16_t(Y), Colour, int16_t(Mask));
 }
 
-// Whether any of the rows First..Last - 1 of a glyph at PenX can reach the raster
-// sideways. The rows reach from the most-leaned row's left end to the top row's
-// right end (one further when bold); a glyph wholly left or right of the raster
-// draws nothing, so its row loop is left out, which matters for a long text of
-// tall glyphs that has run off the side. Pens this far from 0 are never reached by
-// a text of at most 32767 bytes; beyond them the rows are tried one by one.
-static bool RowsMayShow(int32_t PenX, int32_t First, int32_t Last, bool Italic, bool Bold) {
+// Draws rows First..First + Count - 1 of a glyph at (PenX, PenY), all of them on
+// the raster, Masks[0] being row First's. A row covers 17 pixels, bit 15 deciding
+// both the first and the last; bold draws it again one to the right; italic leans
+// the glyph right, moving row r left by r / 3 rounded (row 0 stays).
+static void DrawGlyphRows(int32_t PenX, int32_t PenY, int32_t First, int32_t Count,
+                          const std::vector<uint16_t>& Masks, bool Italic, bool Bold,
+                          int16_t Colour) {
+  auto Shift = [Italic](int32_t R) { return Italic ? (R + 1) / 3 : 0; };
+  // Pens this far from 0 are never reached by a text of at most 32767 bytes; below
+  // them no pen sum wraps, so the reach of the rows is plain arithmetic: from the
+  // most-leaned row's left end to the top row's right end.
   constexpr int32_t Far = 1 << 30;
-  if (PenX <= -Far || PenX >= Far) return true;
-  const int32_t Leftmost = PenX - (Italic ? Last / 3 : 0);
-  const int32_t Rightmost = PenX - (Italic ? (First + 1) / 3 : 0) + (Bold ? 17 : 16);
-  return Rightmost >= 0 && Leftmost < RasterWidth;
+  if (PenX > -Far && PenX < Far) {
+    const int32_t Leftmost = PenX - Shift(First + Count - 1);
+    const int32_t Rightmost = PenX - Shift(First) + (Bold ? 17 : 16);
+    // Wholly beside the raster, as a long text of tall glyphs soon is: nothing shows.
+    if (Rightmost < 0 || Leftmost >= RasterWidth) return;
+    // Within 16 bits DrawLine's own clipping gives the pixels PenLine would, with
+    // less work per row.
+    if (Leftmost >= INT16_MIN && Rightmost <= INT16_MAX) {
+      for (int32_t R = First; R < First + Count; ++R) {
+        const uint16_t Mask = Masks[size_t(R - First)];
+        if (Mask == 0) continue;  // a clear row draws nothing
+        const int16_t Left = int16_t(PenX - Shift(R)), Y = int16_t(PenY + R);
+        DrawLine(Left, Y, int16_t(Left + 16), Y, Colour, int16_t(Mask));
+        if (Bold) DrawLine(int16_t(Left + 1), Y, int16_t(Left + 17), Y, Colour, int16_t(Mask));
+      }
+      return;
+    }
+  }
+  for (int32_t R = First; R < First + Count; ++R) {
+    const uint16_t Mask = Masks[size_t(R - First)];
+    const int32_t Left = Plus(PenX, -Shift(R)), RowY = Plus(PenY, R);
+    PenLine(Left, RowY, Plus(Left, 16), Colour, Mask);
+    if (Bold) PenLine(Plus(Left, 1), RowY, Plus(Left, 17), Colour, Mask);
+  }
 }
 
 // The drawing itself, with the font of that name; nothing when there is none.
@@ -122,19 +146,8 @@ static void DrawWithFont(const std::string& Text, int16_t X, int16_t Y, int16_t&
           // Rows past the end of the file read as 0 and draw nothing.
           const int32_t Read =
               ReadRowMasksAt(Font, int32_t(FirstPos), int16_t(Last - First), Masks);
-          const bool Italic = TextAttr & AttrItalic, Bold = TextAttr & AttrBold;
-          if (RowsMayShow(PenX, First, First + Read, Italic, Bold)) {
-            for (int32_t R = First; R < First + Read; ++R) {
-              const uint16_t Mask = Masks[size_t(R - First)];
-              if (Mask == 0) continue;  // a clear row draws nothing
-              // The glyph leans right: row r moves left by r / 3 rounded, row 0 stays.
-              const int32_t Left = Plus(PenX, Italic ? -((R + 1) / 3) : 0);
-              const int32_t RowY = Plus(PenY, R);
-              // 17 pixels: bit 15 decides both the first and the last.
-              PenLine(Left, RowY, Plus(Left, 16), Colour, Mask);
-              if (Bold) PenLine(Plus(Left, 1), RowY, Plus(Left, 17), Colour, Mask);
-            }
-          }
+          DrawGlyphRows(PenX, PenY, First, Read, Masks, TextAttr & AttrItalic,
+                        TextAttr & AttrBold, Colour);
         }
         if (TextAttr & AttrUnderline)
           PenLine(PenX, Plus(PenY, G.Rows - 2), Plus(PenX, G.Advance), Colour, 0xFFFF);
