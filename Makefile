@@ -1,6 +1,7 @@
 # Tarn: the two everyday commands are `make run` and `make test`.
 # Also: `make install` (to PREFIX, default /usr/local), `make package` (a .deb),
 # `make bench` (the performance table), `make fuzz` (each fuzz target for 60 s),
+# `make fuzz-long` (each fuzz target on all cores for FUZZ_RUNS executions),
 # `make soak` (the real desktop for 60 s under load).
 BUILD       ?= build
 RUN_BUILD   ?= $(BUILD)-run
@@ -19,8 +20,10 @@ PACKAGES    := $(RUN_PACKAGES) $(DEB_PACKAGES) $(TEST_PACKAGES)
 CMAKE_ARGS  ?=
 SANITIZE    := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 FUZZ_SECONDS ?= 10
+FUZZ_RUNS   ?= 10000000
+FUZZ_JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build setup clean test-asan fuzz-build test-fuzz fuzz soak bench \
+.PHONY: run test build setup clean test-asan fuzz-build test-fuzz fuzz fuzz-long soak bench \
         run-build setup-run setup-package install package
 
 # The programs alone, without the tests or GoogleTest, in a build folder of their own.
@@ -96,6 +99,11 @@ test-fuzz: fuzz-build
 
 fuzz:
 	$(MAKE) --no-print-directory test-fuzz FUZZ_SECONDS=60
+
+# Each target in turn, FUZZ_JOBS processes at once (all cores), until it has made
+# FUZZ_RUNS executions; prints the executions, the time and how the runs ended.
+fuzz-long: fuzz-build
+	bash tests/fuzz/fuzz_long.sh $(FUZZ_BUILD) $(FUZZ_RUNS) $(FUZZ_JOBS)
 
 soak: build
 	cd $(BUILD) && TARN_SOAK_SECONDS=60 ctest --output-on-failure -R '^e2e_soak_test$$'

@@ -15,8 +15,8 @@
 
 namespace fs = std::filesystem;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  MakeFuzzScratch();
+extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv) {
+  MakeFuzzScratch(Argc, Argv);
   const fs::path Fonts = FuzzScratch() / "fonts";
   fs::create_directory(Fonts);
   for (const auto& E : fs::directory_iterator(fs::path(TARN_SOURCE_DIR) / "data" / "fonts"))

@@ -12,8 +12,8 @@
 #include "platform/field_reader.h"
 #include "platform/files.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  MakeFuzzScratch();
+extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv) {
+  MakeFuzzScratch(Argc, Argv);
   WriteFuzzFile("fields.txt", nullptr, 0);
   WatchFuzzScratch();
   return 0;

@@ -2,7 +2,10 @@
 // chosen by the input.
 // Input: x, y and colour as 16-bit little-endian words, one byte of attributes,
 // the text's length as a 16-bit little-endian word, the text, then the bytes of
-// the font file "fonts\f.fnt".
+// the font file "fonts\f.fnt". Only the low 12 bits of the length count: no
+// behaviour needs a longer text (every sum of the pen stays far inside 32 bits
+// at this length too), while a font needs room past the file layer's 64 KB window,
+// and 65535 glyphs of 480 rows each would take seconds to draw under the sanitizers.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr size_t HeaderSize = 9;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  MakeFuzzScratch();
+extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv) {
+  MakeFuzzScratch(Argc, Argv);
   fs::create_directory(FuzzScratch() / "fonts");
   WriteFuzzFile("fonts/f.fnt", nullptr, 0);
   WatchFuzzScratch();
@@ -31,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < HeaderSize) return 0;
   const int16_t X = Word(Data), Y = Word(Data + 2), Colour = Word(Data + 4);
   const int16_t Attr = Data[6];
-  const size_t TextSize = std::min<size_t>(uint16_t(Word(Data + 7)), Size - HeaderSize);
+  const size_t TextSize = std::min<size_t>(uint16_t(Word(Data + 7)) & 0xFFF, Size - HeaderSize);
   const std::string Text(reinterpret_cast<const char*>(Data + HeaderSize), TextSize);
   const uint8_t* Font = Data + HeaderSize + TextSize;
   const size_t FontSize = Size - HeaderSize - TextSize;

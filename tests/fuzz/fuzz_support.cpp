@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "platform/fatal.h"
@@ -29,7 +29,31 @@ static std::filesystem::path ScratchPath;
 // report, or never returns, is a target that tests less than it seems to.
 static std::map<std::string, uint64_t> Endings;
 
-void MakeFuzzScratch() {
+// With TARN_FUZZ_ENDINGS set, each process that fuzzes also writes its tally into a
+// file of its own in that directory, so that a run in fork mode can add up what its
+// jobs did. The parent of the jobs and the merging processes write none: the one
+// runs no input, the others run the corpus again.
+static void WriteEndingsFile(int Argc, char** Argv) {
+  const char* Directory = std::getenv("TARN_FUZZ_ENDINGS");
+  if (!Directory || !*Directory) return;
+  for (int I = 1; I < Argc; ++I) {
+    const std::string_view Arg = Argv[I];
+    if (Arg.starts_with("-fork=") || Arg.starts_with("-merge_inner=")) return;
+  }
+  const std::string Path = std::string(Directory) + "/" + std::to_string(getpid());
+  if (FILE* Out = std::fopen(Path.c_str(), "w")) {
+    for (const auto& [How, Count] : Endings)
+      std::fprintf(Out, "%llu\t%s\n", (unsigned long long)Count, How.c_str());
+    std::fclose(Out);
+  }
+}
+
+static int SavedArgc;
+static char** SavedArgv;
+
+void MakeFuzzScratch(int* Argc, char*** Argv) {
+  SavedArgc = *Argc;
+  SavedArgv = *Argv;
   std::string Templ = (std::filesystem::temp_directory_path() / "tarn-fuzz-XXXXXX").string();
   if (!mkdtemp(Templ.data())) FuzzFailure("cannot make a scratch directory");
   ScratchPath = Templ;
@@ -40,6 +64,7 @@ void MakeFuzzScratch() {
     std::fprintf(stderr, "how the runs ended:\n");
     for (const auto& [How, Count] : Endings)
       std::fprintf(stderr, "  %10llu  %s\n", (unsigned long long)Count, How.c_str());
+    WriteEndingsFile(SavedArgc, SavedArgv);
   });
 }
 
@@ -66,7 +91,6 @@ bool SetWatchTime(const std::string& Name) {
 
 void WriteFuzzFile(const std::string& Name, const uint8_t* Data, size_t Size) {
   const std::string Path = ScratchPath / Name;
-  bool Created = access(Path.c_str(), F_OK) != 0;
   // Over the old bytes, then cut to size: emptying a file first would have the
   // host flush it to disk at its closing, on every input.
   const int Fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -79,10 +103,6 @@ void WriteFuzzFile(const std::string& Name, const uint8_t* Data, size_t Size) {
   }
   if (ftruncate(Fd, off_t(Size)) != 0 || close(Fd) != 0) FuzzFailure("cannot write " + Name);
   if (!SetWatchTime(Name)) FuzzFailure("cannot set the time of " + Name);
-  // A file made anew changed its directory.
-  const std::string Directory = std::filesystem::path(Name).parent_path().string();
-  if (Created && !SetWatchTime(Directory.empty() ? "." : Directory))
-    FuzzFailure("cannot set the time of the directory of " + Name);
   for (Watched& W : WatchList)
     if (W.Name == Name) W.Size = off_t(Size);
 }
@@ -99,9 +119,8 @@ void WatchFuzzScratch() {
     if (!SetWatchTime(W.Name)) FuzzFailure("cannot set the time of " + W.Name);
 }
 
-std::string FuzzScratchChange(std::initializer_list<std::string> Except) {
+std::string FuzzScratchChange() {
   for (const Watched& W : WatchList) {
-    if (std::find(Except.begin(), Except.end(), W.Name) != Except.end()) continue;
     struct stat St;
     if (stat((ScratchPath / W.Name).c_str(), &St) != 0) return W.Name + " was deleted";
     const bool Moved =

@@ -7,29 +7,31 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <string>
 
 // Makes the scratch directory that is the working directory while an input runs;
-// called once, from LLVMFuzzerInitialize. The fuzzer's own working directory stays
-// as it is, so its paths keep their meaning.
-void MakeFuzzScratch();
+// called once, from LLVMFuzzerInitialize, with its arguments. The fuzzer's own
+// working directory stays as it is, so its paths keep their meaning. At the end
+// the fuzzer prints how its runs ended (and, with TARN_FUZZ_ENDINGS naming a
+// directory, writes the tally into a file there, for a run in fork mode to add up).
+void MakeFuzzScratch(int* Argc, char*** Argv);
 const std::filesystem::path& FuzzScratch();
 
 // Writes a file in the scratch directory with exactly these bytes, in one write
-// over the old ones; the file is given the watch time (below).
+// over the old ones, and gives it the watch time (below).
 void WriteFuzzFile(const std::string& Name, const uint8_t* Data, size_t Size);
 
 // Tarn creates, changes and deletes no file. WatchFuzzScratch, called once the
 // target's files are in place, records every file and directory in the scratch
 // directory and sets each one's modification time to one moment long past, so
 // that any change the host records later shows as a new time, however soon it
-// comes. FuzzScratchChange then says what changed since, or "" when nothing did:
-// a directory whose time moved had an entry created, deleted or renamed; a file
-// whose size or time moved was written. A file that WriteFuzzFile writes is
-// expected to hold what was written. Paths in Except are not looked at.
+// comes: a look at each path after an input is as good as comparing listings.
+// FuzzScratchChange then says what changed since, or "" when nothing did: a
+// directory whose time moved had an entry created, deleted or renamed; a file
+// whose size or time moved was written (or is gone). A file that WriteFuzzFile
+// writes is expected to hold what was written last.
 void WatchFuzzScratch();
-std::string FuzzScratchChange(std::initializer_list<std::string> Except = {});
+std::string FuzzScratchChange();
 
 // How one run ended.
 struct FuzzOutcome {

@@ -98,3 +98,16 @@ write("font", "tall", drawn(font([(-3, 16383, 1027)] * 128, [0xFFFF] * 4), b"AA"
 # has, which must cost no more than the rows that show.
 TALL = font([(1, 16383, 1027)] * 128, [0xFFFF] * 8)
 write("font", "tall_long_text", drawn(TALL, b"A" * (4096 - 9 - len(TALL)), attr=7))
+
+# Inputs longer than the windows files are read through: 16 KB for a text file,
+# 64 KB for byte access. A field may hold 32767 bytes; one byte more is too many.
+write("field_reader", "window_crossing", fields([S, I, S], b'"' + b"a" * 20000 + b'",7\r\nz\r\n'))
+write("field_reader", "too_long", fields([S], b"b" * 33000 + b"\r\n"))
+write("palette", "window_crossing", b"1,2,3\r\n" * 8 + b" " * 17000 + b"4,5,6\r\n" * 8)
+write("content", "long_text", content(b"x" * 20000, 0, 0, 0, b"mssans"))
+write("content", "too_long", content(b"y" * 33000, 0, 0, 0, b"mssans"))
+# "A" reads a bitmap that crosses the end of the first 64 KB window, "B" one past it.
+BIG = font([(8, 12, 65530)] * 34 + [(8, 12, 70001)] * 94)
+BIG += bytes(65529 - len(BIG)) + struct.pack("<H", 0xFFFF) * 12
+BIG += bytes(70000 - len(BIG)) + struct.pack("<H", 0xC003) * 12
+write("font", "past_the_window", drawn(BIG, b"AB\rBA", attr=5))

@@ -8,8 +8,8 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/surface.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  MakeFuzzScratch();
+extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv) {
+  MakeFuzzScratch(Argc, Argv);
   WriteFuzzFile("defpal.tcr", nullptr, 0);
   WatchFuzzScratch();
   return 0;

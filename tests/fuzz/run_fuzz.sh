@@ -5,6 +5,7 @@
 set -eu
 fuzzer=$1 seeds=$2 work=$3
 seconds=${TARN_FUZZ_SECONDS:-10}
+. "$(dirname "$0")/fuzz_options.sh"
 mkdir -p "$work/corpus" "$work/artifacts"
-exec "$fuzzer" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
+exec "$fuzzer" -max_total_time="$seconds" $(fuzz_options "$(basename "$fuzzer")") \
   -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" "$seeds"
