@@ -149,9 +149,12 @@ TEST(TallGlyphs, AGlyphBesideOrBelowTheRasterStillStopsOnItsRecord) {
     F.Glyph('x', C.Advance, {0xFFFF});
     F.Records[size_t(GlyphIndex('y'))] = {8, C.Rows, C.BitmapPos};
     Dir.Write("fonts/t.fnt", F.Bytes());
-    int16_t X = C.X, Y = C.Y, Colour = 9, Attr = 0;
-    std::string Name = "t";
-    EXPECT_EQ(RunToStop([&] { DrawText("xy", X, Y, Colour, Name, Attr); }), 0) << C.Name;
+    auto Draw = [&C] {
+      int16_t X = C.X, Y = C.Y, Colour = 9, Attr = 0;
+      std::string Name = "t";
+      DrawText("xy", X, Y, Colour, Name, Attr);
+    };
+    EXPECT_EQ(RunPastGrace(Draw), 0) << C.Name;
     EXPECT_EQ(LastFatalMessage(), C.Message) << C.Name;
   }
 }
