@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
 #include "content/content.h"
 #include "devices/palette.h"
+#include "platform/command_line.h"
 #include "platform/fault_place.h"
 #include "platform/files.h"
 #include "platform/headless.h"

@@ -4,7 +4,6 @@
 // writes the console; the picture, the input and the waiting between passes have
 // files of their own (backend_sdl_picture.cpp, backend_sdl_input.cpp,
 // backend_sdl_wait.cpp).
-#include <dlfcn.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -95,12 +94,10 @@ int LoseDisplay(void*) {
 void CatchLostDisplay() {
   const char* Driver = SDL_GetCurrentVideoDriver();
   if (!Driver || std::strcmp(Driver, "x11") != 0) return;
-  void* X11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!X11) return;
   using Handler = int (*)(void*);
-  const auto SetHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(X11, "XSetIOErrorHandler"));
+  const auto SetHandler = reinterpret_cast<Handler (*)(Handler)>(
+      LoadedFunction("libX11.so.6", "XSetIOErrorHandler"));
   if (SetHandler) SetHandler(LoseDisplay);
-  dlclose(X11);  // SDL still holds it
 }
 
 // The renderer: candidates in order, the first one SDL creates.
@@ -175,13 +172,11 @@ bool BackendOpenDisplay() {
   CatchLostDisplay();
   OpenWaiting();
   HostEventSeen = true;  // the first pass runs at once
-  CreateTexture(CpuScaleFactor());
-  WholeFrameDue = true;
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   SwallowText = false;
   SdlPresents = 0;
-  Present();
+  Present();  // makes the texture and puts the whole picture up
   return true;
 }
 

@@ -28,9 +28,6 @@ extern Clock::time_point LastPresent;
 // True when the picture differs from the one last presented.
 bool PictureChanged();
 void Present();
-// A texture for the picture at the factor the renderer's output wants.
-void CreateTexture(int Factor);
-int CpuScaleFactor();
 // Where the picture stands in the window, in the window coordinates the host
 // pointer uses: the same letterbox the renderer draws into.
 SdlPictureBox WindowBox();
@@ -44,6 +41,10 @@ extern bool SwallowText;
 void HandleWaitingEvents();
 // Handles events until the deadline; with StopAtEvent, returns after the first.
 void HandleEventsUntil(Clock::time_point Deadline, bool StopAtEvent);
+
+// A function of a library SDL has loaded itself (libX11, libwayland-client), found
+// in the copy SDL loaded; null when it is not loaded or has no such function.
+void* LoadedFunction(const char* Library, const char* Function);
 
 // Waiting between passes (backend_sdl_wait.cpp): the display connection to wait
 // on, found when the display opens, and the change notices.

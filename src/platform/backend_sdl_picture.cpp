@@ -130,12 +130,6 @@ void UploadRows(const RowBand& Band) {
   SDL_UnlockTexture(Texture);
 }
 
-}  // namespace
-
-bool PictureChanged() {
-  return WholePictureChanged() || !ChangedRows().Empty() || PointerChanged();
-}
-
 // The whole number of times the picture's box is the raster, when the renderer is
 // SDL's software one and the box is exactly that; 1 otherwise. The software renderer
 // scales slowly, so the backend writes each pixel as a block itself and the renderer
@@ -163,6 +157,12 @@ void CreateTexture(int Factor) {
   SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
   TextureFactor = Factor;
   WholeFrameDue = true;
+}
+
+}  // namespace
+
+bool PictureChanged() {
+  return WholePictureChanged() || !ChangedRows().Empty() || PointerChanged();
 }
 
 void Present() {

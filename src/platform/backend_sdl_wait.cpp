@@ -31,16 +31,6 @@ int DisplayHandle = -1;
 int (*FlushWayland)(void*) = nullptr;
 void* WaylandDisplay = nullptr;
 
-// SDL loads the display libraries itself; a function of theirs is found in the
-// copy SDL loaded.
-void* Loaded(const char* Library, const char* Function) {
-  void* Handle = dlopen(Library, RTLD_NOW | RTLD_NOLOAD);
-  if (!Handle) return nullptr;
-  void* F = dlsym(Handle, Function);
-  dlclose(Handle);  // SDL still holds it
-  return F;
-}
-
 // When the last pass began, on BackendMilliseconds' clock.
 int64_t LastPass;
 
@@ -88,6 +78,14 @@ void WaitForNextPass() {
 
 }  // namespace
 
+void* LoadedFunction(const char* Library, const char* Function) {
+  void* Handle = dlopen(Library, RTLD_NOW | RTLD_NOLOAD);
+  if (!Handle) return nullptr;
+  void* F = dlsym(Handle, Function);
+  dlclose(Handle);  // SDL still holds it
+  return F;
+}
+
 void OpenWaiting() {
   DisplayHandle = -1;
   FlushWayland = nullptr;
@@ -100,9 +98,9 @@ void OpenWaiting() {
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
     if (Info.subsystem == SDL_SYSWM_WAYLAND) {
       using GetFd = int (*)(void*);
-      const auto Fd = reinterpret_cast<GetFd>(Loaded("libwayland-client.so.0", "wl_display_get_fd"));
+      const auto Fd = reinterpret_cast<GetFd>(LoadedFunction("libwayland-client.so.0", "wl_display_get_fd"));
       FlushWayland =
-          reinterpret_cast<int (*)(void*)>(Loaded("libwayland-client.so.0", "wl_display_flush"));
+          reinterpret_cast<int (*)(void*)>(LoadedFunction("libwayland-client.so.0", "wl_display_flush"));
       WaylandDisplay = Info.info.wl.display;
       if (Fd && FlushWayland) DisplayHandle = Fd(WaylandDisplay);
     }

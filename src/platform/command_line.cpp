@@ -1,14 +1,11 @@
 #include "platform/command_line.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -175,38 +172,17 @@ std::string ShellWord(const std::string& Word) {
 
 namespace {
 
-// One file's bytes into a file that must not exist yet; on a failure nothing of
-// it is left.
-bool CopyFileBytes(const fs::path& From, const fs::path& To, std::string& Why) {
-  std::ifstream In(From, std::ios::binary);
-  const std::string Data((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  if (!In.is_open() || In.bad()) {
-    Why = "cannot read " + From.string();
-    return false;
-  }
-  const int Fd = ::open(To.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (Fd < 0) {
-    Why = To.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t Done = 0;
-  while (Done < Data.size()) {
-    const ssize_t N = ::write(Fd, Data.data() + Done, Data.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) {
-      Why = To.string() + ": " + std::strerror(N < 0 ? errno : ENOSPC);
-      ::close(Fd);
-      ::unlink(To.c_str());
-      return false;
-    }
-    Done += size_t(N);
-  }
-  if (::close(Fd) != 0) {
-    Why = To.string() + ": " + std::strerror(errno);
-    ::unlink(To.c_str());
-    return false;
-  }
-  return true;
+// One file copied into a file that must not exist yet, and made the person's own
+// to edit; on a failure nothing of it is left.
+bool CopyDataFile(const fs::path& From, const fs::path& To, std::string& Why) {
+  std::error_code E;
+  if (fs::copy_file(From, To, fs::copy_options::none, E))
+    fs::permissions(To, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, E);
+  if (!E) return true;
+  Why = To.string() + ": " + E.message();
+  std::error_code Ignored;
+  if (E != std::errc::file_exists) fs::remove(To, Ignored);
+  return false;
 }
 
 }  // namespace
@@ -284,7 +260,7 @@ int InitDataFolder(const std::string& Dir, const fs::path& From, const std::stri
         return Undo(Target.string() + ": " + (E ? E.message() : std::string("already there")));
     } else {
       std::string Why;
-      if (!CopyFileBytes(From / Rel, Target, Why)) return Undo(Why);
+      if (!CopyDataFile(From / Rel, Target, Why)) return Undo(Why);
     }
     Made.push_back(Target);
   }

@@ -30,16 +30,40 @@ std::string Escaped(const std::string& Bytes) {
   return Out;
 }
 
-std::string LineColumn(const std::string& Bytes, int64_t Offset) {
-  int Line = 1, Column = 1;
-  const size_t End = size_t(std::clamp<int64_t>(Offset, 0, int64_t(Bytes.size())));
-  for (size_t I = 0; I < End; ++I) {
-    const bool Breaks =
-        Bytes[I] == '\n' || (Bytes[I] == '\r' && (I + 1 >= Bytes.size() || Bytes[I + 1] != '\n'));
-    if (Breaks) ++Line, Column = 1;
-    else ++Column;
+namespace {
+
+// Lines and columns as an editor counts them, a byte at a time: an LF, or a CR not
+// followed by LF, ends a line, so a CR's line end waits for the byte after it.
+struct PlaceCounter {
+  int64_t Line = 1, Column = 1;
+  bool AfterCr = false;
+  // Next is the byte after the last one counted, or -1 at the end of the file.
+  void Settle(int Next) {
+    if (AfterCr && Next != '\n') Line += 1, Column = 1;
+    AfterCr = false;
   }
-  return std::to_string(Line) + ":" + std::to_string(Column);
+  void Count(char C) {
+    Settle(C);
+    if (C == '\n') {
+      Line += 1, Column = 1;
+    } else {
+      AfterCr = C == '\r';
+      Column += 1;
+    }
+  }
+  std::string Place(int Next) {
+    Settle(Next);
+    return std::to_string(Line) + ":" + std::to_string(Column);
+  }
+};
+
+}  // namespace
+
+std::string LineColumn(const std::string& Bytes, int64_t Offset) {
+  PlaceCounter Counter;
+  const size_t End = size_t(std::clamp<int64_t>(Offset, 0, int64_t(Bytes.size())));
+  for (size_t I = 0; I < End; ++I) Counter.Count(Bytes[I]);
+  return Counter.Place(End < Bytes.size() ? (unsigned char)Bytes[End] : -1);
 }
 
 int64_t SkipSpaces(const std::string& Bytes, int64_t Offset) {
@@ -64,42 +88,35 @@ static int OpenToLook(const std::string& Name) {
   return Fd;
 }
 
-// LineColumn and SkipSpaces over the file as it streams past: a CR's line break
-// waits for the byte after it.
+// LineColumn and SkipSpaces over the file as it streams past.
 std::string FieldLineColumnInFile(const std::string& Name, int64_t Offset) {
-  int64_t Line = 1, Column = 1, At = 0;
-  bool AfterCr = false, Found = false;
-  if (const int Fd = OpenToLook(Name); Fd >= 0) {
-    char Buffer[16384];
-    for (ssize_t Got; !Found && ((Got = read(Fd, Buffer, sizeof Buffer)) > 0 || (Got < 0 && errno == EINTR));) {
-      for (ssize_t K = 0; K < Got; ++K, ++At) {
-        const char C = Buffer[K];
-        if (AfterCr) {
-          AfterCr = false;
-          if (C != '\n') Line += 1, Column = 1;
-        }
-        if (At >= Offset && C != ' ') {
-          Found = true;
-          break;
-        }
-        if (C == '\n') Line += 1, Column = 1;
-        else if (C == '\r') AfterCr = true, Column += 1;
-        else Column += 1;
+  PlaceCounter Counter;
+  const int Fd = OpenToLook(Name);
+  if (Fd < 0) return Counter.Place(-1);
+  char Buffer[16384];
+  int64_t At = 0;
+  for (ssize_t Got; (Got = read(Fd, Buffer, sizeof Buffer)) != 0;) {
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got < 0) break;
+    for (ssize_t K = 0; K < Got; ++K, ++At) {
+      if (At >= Offset && Buffer[K] != ' ') {
+        close(Fd);
+        return Counter.Place((unsigned char)Buffer[K]);
       }
+      Counter.Count(Buffer[K]);
     }
-    close(Fd);
   }
-  if (AfterCr) Line += 1, Column = 1;  // a CR at the very end
-  return std::to_string(Line) + ":" + std::to_string(Column);
+  close(Fd);
+  return Counter.Place(-1);
 }
 
-std::string DataFileBytes(const std::string& Name, size_t Limit) {
+std::string DataFileBytes(const std::string& Name) {
   const int Fd = OpenToLook(Name);
   if (Fd < 0) return "";
   std::string Bytes;
   struct stat St;
   if (fstat(Fd, &St) == 0) {
-    Bytes.resize(size_t(std::min<uint64_t>(uint64_t(St.st_size), Limit)));
+    Bytes.resize(size_t(St.st_size));
     size_t Have = 0;
     while (Have < Bytes.size()) {
       const ssize_t Got = read(Fd, Bytes.data() + Have, Bytes.size() - Have);

@@ -28,10 +28,9 @@ std::string FieldPlace(const std::string& Name, const std::string& Bytes, int64_
 // into the file the field lies.
 std::string FieldLineColumnInFile(const std::string& Name, int64_t Offset);
 
-// The first Limit bytes of a data file, by the name Tarn opens it under, read from
-// the host only to say where something in it is: "" when it is no regular file or
-// cannot be read.
-std::string DataFileBytes(const std::string& Name, size_t Limit = SIZE_MAX);
+// The bytes of a data file, by the name Tarn opens it under, read from the host only
+// to say where something in it is: "" when it is no regular file or cannot be read.
+std::string DataFileBytes(const std::string& Name);
 
 // The line that says where the fault of a fatal stop with this error number lies,
 // from what the file layer was last doing:

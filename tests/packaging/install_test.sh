@@ -71,8 +71,7 @@ start_tarn() {
   TARN_PID=$!
 }
 start_desktop
-IFS=, read -r r g b < <(sed -n 15p "$PREFIX/share/tarn/defpal.tcr" | tr -d '\r')
-desk=$(printf '%02X%02X%02X' $(((r << 2) | (r >> 4))) $(((g << 2) | (g >> 4))) $(((b << 2) | (b >> 4))))
+desk=$(E2E_DATA="$PREFIX/share/tarn" rgb 14)
 desk_shown() { shot=$(screenshot desk) && [ "$(pixel "$shot" "$(sx 600)" "$(sy 100)")" = "$desk" ]; }
 wait_until 5 desk_shown || fail "the menu entry's desktop does not show the shipped desktop colour"
 press Escape
