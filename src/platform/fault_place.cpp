@@ -167,6 +167,9 @@ std::string FaultPlaceLine(int16_t ErrorNumber) {
              (FieldBeingRead.empty() ? std::string("next field") : FieldBeingRead) + ": " +
              ErrorText(ErrorNumber);
     }
+    case FileWork::Value:
+      return "tarn: " + Host + ":" + FieldLineColumnInFile(Name, LastFieldStart) + ": " +
+             FieldBeingRead + ": " + ErrorText(ErrorNumber);
     default: break;
   }
   return "tarn: " + Host + ": " + ErrorText(ErrorNumber);

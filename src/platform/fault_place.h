@@ -35,6 +35,8 @@ std::string DataFileBytes(const std::string& Name);
 // The line that says where the fault of a fatal stop with this error number lies,
 // from what the file layer was last doing:
 //   tarn: app2.twc:4:1: reading the y offset: Overflow      a field
+//   tarn: app2.twc:3:1: the x offset and window 2's place   a value made from one
+//     leave 16 bits: Overflow
 //   tarn: defpal.tcr: File not found in /home/a: ...        a missing file, with the
 //                                                           folder looked in and the way out
 //   tarn: fonts/fixed.fnt: Bad record number                anything else in a file

@@ -1,6 +1,7 @@
 #include "platform/field_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/fatal.h"
 
@@ -21,6 +22,26 @@ int NextByte(TextInput& In) {
     return EndOfText;
   }
   return In.Bytes[In.Next++];
+}
+
+// A NUL has just been taken: the NULs that follow are dropped too, eight bytes at
+// a time, window after window, and the holes of a sparse file without a read.
+void DropNuls(TextInput& In) {
+  for (;;) {
+    const uint8_t* At = In.Bytes.data() + In.Next;
+    const uint8_t* End = In.Bytes.data() + In.Bytes.size();
+    for (uint64_t Word; End - At >= 8; At += 8) {
+      std::memcpy(&Word, At, 8);
+      if (Word != 0) break;
+    }
+    while (At < End && *At == 0) ++At;
+    In.Next = size_t(At - In.Bytes.data());
+    if (At < End || !In.Refill || In.AtEnd) return;
+    In.DroppingNuls = true;
+    const bool More = In.Refill(In);
+    In.DroppingNuls = false;
+    if (!More) return;  // NextByte meets the end (or the failed read) itself
+  }
 }
 
 // Gives back the byte NextByte has just delivered.
@@ -91,6 +112,7 @@ int16_t ScanFieldBytes(TextInput& In, FieldKind Kind, std::string& Raw, bool& Qu
         if (Kind == FieldKind::Integer && !Append(Raw, C)) return ErrOutOfStringSpace;
         continue;
       case 0:
+        DropNuls(In);
         continue;
     }
     AfterLf = false;

@@ -32,7 +32,13 @@ struct HeldStop {
 // How many ReadWhileSaving calls are under way; 0 lets every stop through.
 int HoldDepth = 0;
 // Each file that is failing now, with the time its failures began.
-std::vector<std::pair<std::string, int64_t>> Failing;
+struct Failure {
+  std::string Name;
+  int64_t Since;
+  bool ReadThisPass;  // read (and failed) since the last pass began
+};
+std::vector<Failure> Failing;
+bool HeldBack = false;
 
 std::vector<std::string> Folders;
 
@@ -169,6 +175,13 @@ int OpenHost(const std::string& Host) {
   return open(Host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
+// A socket, or a device with nothing behind it, cannot be opened at all (ENXIO,
+// ENODEV): like a pipe or a folder it is no data file and will be none on the next
+// try either, so it stops at once. Any other refusal goes on as the caller decides.
+void RefuseOpening(int Err, SrcLoc Where) {
+  if (Err == ENXIO || Err == ENODEV) StopAtOnce(ErrPathFileAccess, Where);
+}
+
 ssize_t HostRead(int Fd, uint8_t* Into, size_t Count) {
   ssize_t Got;
   do {
@@ -176,6 +189,24 @@ ssize_t HostRead(int Fd, uint8_t* Into, size_t Count) {
     Got = read(Fd, Into, Count);
   } while (Got < 0 && errno == EINTR);
   return Got;
+}
+
+// The reader is dropping NULs, and a hole of the file reads as nothing else: the
+// next read starts where the file's data does, so that a huge sparse file costs
+// no more than its data. False when only a hole is left up to the end.
+bool SkipHole(TextInput& In, size_t Keep) {
+  const off_t Here = off_t(In.WindowStart + int64_t(Keep));
+  ++FileHostCalls;
+  const off_t Data = lseek(In.Source, Here, SEEK_DATA);
+  if (Data < 0 && errno == ENXIO) {
+    In.Bytes.resize(Keep);
+    In.Next = Keep;
+    In.Source = -1;
+    return false;
+  }
+  // A host that cannot tell (EINVAL) leaves the position where it was: read on.
+  if (Data > Here) In.WindowStart += int64_t(Data - Here);
+  return true;
 }
 
 // The next window of an input file, the last byte delivered kept in front so that
@@ -187,6 +218,7 @@ bool RefillText(TextInput& In) {
   const size_t Keep = In.Bytes.empty() ? 0 : 1;
   In.WindowStart += int64_t(In.Bytes.size() - Keep);
   if (Keep) In.Bytes[0] = In.Bytes.back();
+  if (In.DroppingNuls && !SkipHole(In, Keep)) return false;
   In.Bytes.resize(Keep + TextWindowSize);
   const ssize_t Got = HostRead(In.Source, In.Bytes.data() + Keep, TextWindowSize);
   if (Got < 0) {
@@ -239,7 +271,7 @@ bool ReadWhileSaving(const std::string& Name, const std::function<void()>& Read)
   };
   auto Find = [&] {
     return std::find_if(Failing.begin(), Failing.end(),
-                        [&](const auto& F) { return F.first == Name; });
+                        [&](const Failure& F) { return F.Name == Name; });
   };
   try {
     Depth Held;
@@ -247,17 +279,27 @@ bool ReadWhileSaving(const std::string& Name, const std::function<void()>& Read)
   } catch (const HeldStop& Stop) {
     const int64_t Now = BackendMilliseconds();
     auto Entry = Find();
-    if (Entry == Failing.end()) Entry = Failing.insert(Failing.end(), {Name, Now});
-    if (Now - Entry->second >= FailureGrace) {
+    if (Entry == Failing.end()) Entry = Failing.insert(Failing.end(), {Name, Now, true});
+    Entry->ReadThisPass = true;
+    if (Now - Entry->Since >= FailureGrace) {
       Failing.erase(Entry);
       // The files stay as the fault left them, so that the report can say where.
       StopAtOnce(Stop.ErrorNumber, Stop.Where);
     }
     CloseAllFiles();
+    HeldBack = true;
     return false;
   }
   if (auto Entry = Find(); Entry != Failing.end()) Failing.erase(Entry);
+  HeldBack = false;
   return true;
+}
+
+bool LastReadHeldBack() { return HeldBack; }
+
+void ForgetFailuresNotRead() {
+  std::erase_if(Failing, [](const Failure& F) { return !F.ReadThisPass; });
+  for (Failure& F : Failing) F.ReadThisPass = false;
 }
 
 bool FailureHeld() { return !Failing.empty(); }
@@ -267,6 +309,7 @@ const std::vector<std::string>& FoldersRead() { return Folders; }
 void ForgetFailures() {
   Failing.clear();
   HoldDepth = 0;
+  HeldBack = false;
 }
 
 // "\" is the directory separator; a drive letter stands for the working
@@ -299,7 +342,10 @@ void OpenInput(const std::string& Name, int16_t FileNumber, SrcLoc Where) {
   std::string Host = HostPath(Name);
   NoteFolder(Host);
   const int Fd = OpenHost(Host);
-  if (Fd < 0) FatalStop(HostError(errno, Host, ErrFileNotFound), Where);
+  if (Fd < 0) {
+    RefuseOpening(errno, Where);
+    FatalStop(HostError(errno, Host, ErrFileNotFound), Where);
+  }
   struct stat St;
   OpenFile File = Describe(Fd, FileMode::Input, St, Where);
   File.Length = int64_t(St.st_size);
@@ -336,6 +382,7 @@ bool OpenBytesIfThere(const std::string& Name, int16_t FileNumber, SrcLoc Where)
   NoteFolder(Host);
   const int Fd = OpenHost(Host);
   if (Fd < 0) {
+    RefuseOpening(errno, Where);
     const int16_t Err = HostError(errno, Host, ErrFileNotFound);
     if (Err == ErrFileNotFound) return false;
     FatalStop(Err, Where);
@@ -440,6 +487,7 @@ std::string LastFileName() {
   switch (LastFileWork) {
     case FileWork::Opening: return WorkName;
     case FileWork::Field:
+    case FileWork::Value:
     case FileWork::InFile: return FileIsOpen(WorkNumber) ? FileTable[WorkNumber].Name : "";
     default: return "";
   }

@@ -41,8 +41,15 @@ int32_t FileLength(int16_t FileNumber, SrcLoc Where = SrcLoc::current());
 // false, so that nothing is drawn from the file this time and a later call tries
 // it again. Only when the file of that Name has failed on every call for
 // FailureGrace milliseconds is the stop made, with the report it was raised with.
-// A file that is no plain file is not held back.
+// A file that is no plain file is not held back. A failure is forgotten when a pass
+// of the main loop goes by without reading its file (ForgetFailuresNotRead): the
+// file is no longer read, and a later failure of it counts its grace afresh.
 bool ReadWhileSaving(const std::string& Name, const std::function<void()>& Read);
+// True when the last ReadWhileSaving call to end held its stop back: nothing was
+// drawn from its file, and the caller must read it again for the stop to be decided.
+bool LastReadHeldBack();
+// At the start of each pass: forgets the failures of files the last pass did not read.
+void ForgetFailuresNotRead();
 // 500; the tools, which read each file once, set it to 0.
 extern int32_t FailureGrace;
 // True while a file is failing within its grace: it needs another look soon.
@@ -81,6 +88,8 @@ enum class FileWork : uint8_t {
   Opening,  // opening a file; the fault came before it was open
   Field,    // reading a field of an open file, which began at LastFieldStart
   InFile,   // other work on an open file, or a field read that ended well
+  Value,    // a value made from a field that began at LastFieldStart, FieldBeingRead
+            // saying what went wrong with it
 };
 extern FileWork LastFileWork;
 // The name its caller gave the file of LastFileWork ("info.twc", "fonts\mssans.fnt");

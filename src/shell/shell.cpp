@@ -6,6 +6,7 @@
 #include "devices/mouse.h"
 #include "devices/palette.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/program_end.h"
 #include "platform/surface.h"
 #include "shell/chrome.h"
@@ -13,6 +14,12 @@
 #include "wm/windows.h"
 
 int16_t DeskColor;
+
+// The "Files" label is drawn once, at start-up. A font caught in the middle of a
+// save draws nothing then, so the button is drawn again at the start of each pass
+// until its label has been drawn, or the font's failure has lasted its grace and
+// stopped the desktop: a fault in that font is always reported.
+static bool FilesLabelMissing;
 
 void InitShell() {
   PrintLine("Tarn 0.4a BETA BETA");
@@ -34,6 +41,7 @@ void StartUp() {
   FillBox(0, 0, 639, 479, DeskColor);
   DrawTaskbar();
   DrawFilesButton(15);
+  FilesLabelMissing = LastReadHeldBack();
   MouseShow();
   int16_t Left = 0, Top = 0, Right = 639, Bottom = 479;
   MouseLimits(Left, Top, Right, Bottom);
@@ -47,6 +55,10 @@ void StartUp() {
 void MainLoopPass() {
   MouseStatus(MouseLeft, MouseRight, MouseX, MouseY);
   if (PollKey() == EscKey) ShutDown();
+  if (FilesLabelMissing) {
+    DrawFilesButton(15);
+    FilesLabelMissing = LastReadHeldBack();
+  }
   HandleDrag();
   ShowContent("info.twc", 1);
   ShowContent("app2.twc", 2);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -174,6 +178,86 @@ TEST_F(ContentTest, AFileCaughtInTheMiddleOfASaveIsReadAgainOnTheNextPass) {
   HeadlessClock += 499;
   ASSERT_FALSE(RunToStop([] { Pass(600, 400, false); }));
   EXPECT_EQ(HeadlessConsoleText.find("Input past end"), std::string::npos);
+}
+
+// A failure belongs to the file a pass reads. When the content file comes to name
+// another font, the old font's failure is forgotten: no retries are kept going for a
+// file nobody reads, and a later fault in it gets its whole grace again.
+TEST_F(ContentTest, AFailureIsForgottenOnceItsFileIsNoLongerRead) {
+  const std::string Fixed = TinyFont(8, {0x8000});
+  Dir.Write("fonts/fixed.fnt", Fixed);
+  Dir.Write("app2.twc", ContentFile("A", 0, 0, 1, "fixed"));
+  Start();
+  Dir.Write("fonts/fixed.fnt", Fixed.substr(0, 100));
+  HeadlessClock = 100;
+  ASSERT_FALSE(RunToStop([] { Pass(600, 400, false); }));
+  ASSERT_TRUE(FailureHeld());
+  Dir.Write("app2.twc", ContentFile("A", 0, 0, 1, "mssans"));
+  HeadlessClock = 150;
+  ASSERT_FALSE(RunToStop([] { Pass(600, 400, false); }));
+  Dir.Write("fonts/fixed.fnt", Fixed);
+  HeadlessClock = 166;
+  ASSERT_FALSE(RunToStop([] { Pass(600, 400, false); }));
+  EXPECT_FALSE(FailureHeld());
+  // Named again and cut again long after: its grace counts from the new failure.
+  Dir.Write("app2.twc", ContentFile("A", 0, 0, 1, "fixed"));
+  Dir.Write("fonts/fixed.fnt", Fixed.substr(0, 100));
+  HeadlessClock = 10000;
+  ASSERT_FALSE(RunToStop([] { Pass(600, 400, false); })) << LastFatalMessage();
+  HeadlessClock = 10499;
+  ASSERT_FALSE(RunToStop([] { Pass(600, 400, false); })) << LastFatalMessage();
+  HeadlessClock = 10500;
+  auto Code = RunToStop([] { Pass(600, 400, false); });
+  ASSERT_TRUE(Code);
+  EXPECT_TRUE(EndsWithReport("Bad record number"));
+}
+
+// A socket in a content file's place is no data file: it stops at once, as a pipe
+// or a device does, and is not taken for a file being saved.
+TEST_F(ContentTest, ASocketAsAContentFileStopsAtOnce) {
+  Start();
+  std::filesystem::remove(Dir.Path() / "info.twc");
+  const int Socket = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(Socket, 0);
+  sockaddr_un Address{};
+  Address.sun_family = AF_UNIX;
+  std::strcpy(Address.sun_path, "info.twc");
+  ASSERT_EQ(bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+  auto Code = RunToStop([] { Pass(600, 400, false); });
+  close(Socket);
+  ASSERT_TRUE(Code);
+  EXPECT_TRUE(EndsWithReport("Path/File access error"));
+}
+
+// Holes in a sparse file read as NULs, which a field drops: a huge file that is all
+// hole costs a pass next to nothing, and the field after a hole reads as it stands.
+TEST_F(ContentTest, TheHolesOfASparseContentFileAreSkippedUnread) {
+  Start();
+  const int64_t Gigabyte = int64_t(1) << 30;
+  {
+    const int Fd = open("info.twc", O_WRONLY | O_TRUNC);
+    ASSERT_GE(Fd, 0);
+    ASSERT_EQ(ftruncate(Fd, Gigabyte), 0);
+    close(Fd);
+  }
+  {
+    const std::string Head = "Text\r\n\"A\"\r\n0\r\n0\r\n4\r\n";
+    const int Fd = open("app2.twc", O_WRONLY | O_TRUNC);
+    ASSERT_GE(Fd, 0);
+    ASSERT_EQ(pwrite(Fd, Head.data(), Head.size(), 0), ssize_t(Head.size()));
+    // The font name's field: "mss" and, a gigabyte of hole later, "ans".
+    ASSERT_EQ(pwrite(Fd, "mss", 3, off_t(Head.size())), 3);
+    ASSERT_EQ(pwrite(Fd, "ans\r\n", 5, off_t(Gigabyte)), 5);
+    close(Fd);
+  }
+  const uint64_t Before = FileHostCalls;
+  HeadlessClock = 16;
+  ASSERT_FALSE(RunToStop([] { Pass(600, 400, false); })) << LastFatalMessage();
+  EXPECT_FALSE(FailureHeld());
+  EXPECT_EQ(SurfaceRaster[170][102], 4);  // "A" in the font named across the hole
+  // Each file opened, looked at and closed; info.twc read once and its hole passed
+  // over; app2.twc read on both sides of its hole; the font opened and read.
+  EXPECT_LT(FileHostCalls - Before, 20u);
 }
 
 TEST_F(ContentTest, ADeletedInfoFileStopsEvenWhileWindowTwoIsActive) {

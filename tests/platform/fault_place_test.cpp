@@ -111,7 +111,14 @@ TEST(FaultPlace, SaysWhichFileAndFieldAStopLiesIn) {
          WinY1[2] = 150;
          ShowContent("app2.twc", 2);
        },
-       "Overflow", "tarn: app2.twc: Overflow\n"},
+       "Overflow", "tarn: app2.twc:4:1: the y offset and window 2's place leave 16 bits: Overflow\n"},
+      {"an x offset that takes the text past 16 bits",
+       {{"app2.twc", "Text\r\n\"x\"\r\n  32767\r\n0\r\n0\r\nmssans\r\n"}}, [] {
+         ActiveWin = 2;
+         WinX1[2] = 100;
+         ShowContent("app2.twc", 2);
+       },
+       "Overflow", "tarn: app2.twc:3:3: the x offset and window 2's place leave 16 bits: Overflow\n"},
       // A name is shown on one line, whatever bytes its content file gave it.
       {"a font name with a line break and a star in it",
        {{"app2.twc", "Text\r\n\"hi\"\r\n0\r\n0\r\n0\r\n\"a*\r\nb\"\r\n"}}, [] {

@@ -39,6 +39,16 @@ const ScanCase ScanCases[] = {
     {"only spaces left", "7,   ", "II", {"7"}, "Input past end of file"},
     {"nothing at all", "", "S", {}, "Input past end of file"},
     {"NUL bytes dropped", "a\0b,1\0002"s, "SI", {"ab", "12"}},
+    // Runs of NUL longer than the reader's window, inside and after a field.
+    {"NUL run inside a string", "ab" + std::string(40000, '\0') + "cd,e", "SS", {"abcd", "e"}},
+    {"NUL run inside a number", "1" + std::string(40000, '\0') + "2\r\n3", "II", {"12", "3"}},
+    {"NUL run up to the end", "7," + std::string(40000, '\0'), "III", {"7", "0"},
+     "Input past end of file"},
+    {"NUL run before Ctrl-Z", "ab" + std::string(20000, '\0') + "\x1A" "cd", "SS", {"ab"},
+     "Input past end of file"},
+    {"NUL run after LFs keeps the CR dropped", "a\n" + std::string(20000, '\0') + "\rb\r\nc", "SS",
+     {"ab", "c"}},
+    {"NULs in a quote are its own", "\"a\0b\""s, "S", {"a\0b"s}},
     // Strings.
     {"quoted with commas and line breaks", "\"a, b\r\nc \",next\r\n", "SS", {"a, b\r\nc ", "next"}},
     {"quoted keeps its spaces", "  \"  x  \"  ,y", "SS", {"  x  ", "y"}},

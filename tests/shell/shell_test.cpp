@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "devices/mouse.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/surface.h"
 #include "shell/shell.h"
 #include "support/tarn_test.h"
+#include "text/font.h"
 
 namespace {
 
@@ -82,6 +89,86 @@ TEST_F(ShellTest, APassCostsFourHostCallsAFile) {
   const uint64_t Before = FileHostCalls;
   ASSERT_FALSE(RunToStop(MainLoopPass));
   EXPECT_EQ(FileHostCalls - Before, 12u);
+}
+
+// The "Files" label is the only text drawn before the first pass. A fault in its
+// font is held back there as a save in progress, so the passes draw the button
+// again until the grace has passed, and the stop is made then, as for any file.
+TEST_F(ShellTest, AFaultInTheLabelsFontAtStartUpStopsOnceItsGraceHasPassed) {
+  const std::string Shipped = Dir.Read("fonts/mssans.fnt");
+  std::unique_ptr<ScratchDir> Case;
+  auto Record = [](uint8_t Code) { return size_t(2 + 8 * GlyphIndex(Code)); };
+  auto Patched = [&](size_t At, std::string Bytes) {
+    std::string F = Shipped;
+    F.replace(At, Bytes.size(), Bytes);
+    return F;
+  };
+  const std::string None = "None\r\n";
+  const struct {
+    const char* Why;
+    std::function<void()> Break;
+    const char* Message;
+  } Cases[] = {
+      {"a font of two bytes", [&] { Case->Write("fonts/mssans.fnt", std::string("\0\1", 2)); },
+       "Bad record number"},
+      {"cut inside its record table",
+       [&] { Case->Write("fonts/mssans.fnt", Shipped.substr(0, Record('F') + 3)); },
+       "Bad record number"},
+      {"F's bitmap at position 0",
+       [&] { Case->Write("fonts/mssans.fnt", Patched(Record('F') + 4, std::string(4, '\0'))); },
+       "Bad record number"},
+      {"s with -1 rows",
+       [&] { Case->Write("fonts/mssans.fnt", Patched(Record('s') + 2, "\xFF\xFF")); },
+       "Subscript out of range"},
+      {"no fonts folder, no text to show",
+       [&] {
+         std::filesystem::remove_all(Case->Path() / "fonts");
+         Case->Write("info.twc", None);
+         Case->Write("app2.twc", None);
+       },
+       "Path not found"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    ResetTarn();
+    Case.reset();
+    Case = std::make_unique<ScratchDir>();
+    Case->CopyShippedData();
+    C.Break();
+    ASSERT_FALSE(RunToStop(StartUp)) << HeadlessConsoleText;
+    for (int64_t At : {0, 16, 250, 499}) {
+      HeadlessClock = At;
+      ASSERT_FALSE(RunToStop(MainLoopPass)) << At << ": " << HeadlessConsoleText;
+    }
+    EXPECT_TRUE(FailureHeld());
+    HeadlessClock = 500;
+    auto Code = RunToStop(MainLoopPass);
+    ASSERT_TRUE(Code);
+    EXPECT_EQ(*Code, 0);
+    EXPECT_EQ(LastFatalMessage(), C.Message);
+  }
+}
+
+// A label font caught half saved at start-up: the first pass after it is whole
+// draws the button with its label, and nothing is held any more.
+TEST_F(ShellTest, TheLabelIsDrawnOnceItsFontIsWholeAgain) {
+  ASSERT_FALSE(RunToStop(StartUp));
+  std::vector<uint8_t> Whole(&SurfaceRaster[0][0], &SurfaceRaster[21][0]);
+  ResetTarn();
+  const std::string Font = Dir.Read("fonts/mssans.fnt");
+  Dir.Write("fonts/mssans.fnt", Font.substr(0, 100));
+  ASSERT_FALSE(RunToStop(StartUp));
+  EXPECT_FALSE(std::equal(Whole.begin(), Whole.end(), &SurfaceRaster[0][0]));
+  HeadlessClock = 16;
+  ASSERT_FALSE(RunToStop(MainLoopPass));
+  EXPECT_TRUE(FailureHeld());
+  HeadlessClock = 32;
+  Dir.Write("fonts/mssans.fnt", Font);
+  ASSERT_FALSE(RunToStop(MainLoopPass));
+  EXPECT_FALSE(FailureHeld());
+  EXPECT_TRUE(std::equal(Whole.begin(), Whole.end(), &SurfaceRaster[0][0]));
+  HeadlessClock = 5000;
+  EXPECT_FALSE(RunToStop(MainLoopPass));
 }
 
 }  // namespace
