@@ -44,10 +44,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& Args);
 // written to the stream would go into it. Every program calls it first.
 void OpenClosedStandardStreams();
 
-// Carries out the command line of the desktop program, standard streams opened
-// first: the exit code when it is to
-// end at once, or nothing when start-up is to go on, in the data folder asked for
-// and with RequestedDisplay set.
+// Carries out the command line of the desktop program, the standard streams opened
+// first: the exit code when it is to end at once, or nothing when start-up is to go
+// on, in the data folder asked for and with RequestedDisplay set.
 std::optional<int> TakeCommandLine(int Argc, char** Argv);
 
 // The data installed with Tarn: PREFIX/share/tarn beside the running program's
