@@ -726,6 +726,7 @@ int Check() {
 }  // namespace
 
 int main(int Argc, char** Argv) {
+  OpenClosedStandardStreams();
   std::string Dir;
   for (int I = 1; I < Argc; ++I) {
     const std::string A = Argv[I];

@@ -552,6 +552,7 @@ int Usage() {
 }  // namespace
 
 int main(int Argc, char** Argv) {
+  OpenClosedStandardStreams();
   const std::vector<std::string> Args(Argv + 1, Argv + Argc);
   if (Args.size() == 1 && (Args[0] == "--help" || Args[0] == "-h")) {
     std::cout << UsageText;

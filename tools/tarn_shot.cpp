@@ -212,6 +212,7 @@ int Run(const std::string& Dir, const std::vector<Step>& Steps, bool Scripted,
 }  // namespace
 
 int main(int Argc, char** Argv) {
+  OpenClosedStandardStreams();
   const std::vector<std::string> Args(Argv + 1, Argv + Argc);
   try {
     std::string Dir = ".", Script, Out;

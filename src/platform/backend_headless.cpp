@@ -2,9 +2,11 @@
 // console output is captured, and the end of the program is an exception.
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/fatal.h"
 #include "platform/headless.h"
 
 bool HeadlessDisplayFails;
+bool HeadlessDisplayLostAtClose;
 bool HeadlessNoMouse;
 bool HeadlessInteractive;
 int32_t HeadlessPointerX;
@@ -19,6 +21,7 @@ std::string HeadlessDiagnostics;
 
 void HeadlessReset() {
   HeadlessDisplayFails = false;
+  HeadlessDisplayLostAtClose = false;
   HeadlessNoMouse = false;
   HeadlessInteractive = false;
   HeadlessPointerX = HeadlessPointerY = 0;
@@ -33,7 +36,13 @@ void HeadlessReset() {
 }
 
 bool BackendOpenDisplay() { return !HeadlessDisplayFails; }
-void BackendCloseDisplay() { HeadlessOverlayAtClose = ConsoleOverlay; }
+void BackendCloseDisplay() {
+  HeadlessOverlayAtClose = ConsoleOverlay;
+  if (HeadlessDisplayLostAtClose) {
+    HeadlessDisplayLostAtClose = false;  // a display is lost once
+    FatalStop(ErrIllegalFunctionCall);
+  }
+}
 void BackendPump() { ++HeadlessPumps; }
 void BackendPollEvents() {}
 void BackendWriteConsole(std::string_view Bytes) { HeadlessConsoleText.append(Bytes); }

@@ -36,7 +36,8 @@ namespace {
 // How long the last picture stays up when the display closes.
 constexpr auto ClosingHold = std::chrono::milliseconds(500);
 
-// The X connection broke: SDL must not be called again, as every call would meet it.
+// The display connection broke: SDL must not be called again, as every call would
+// meet it.
 bool DisplayLost;
 
 // SDL falls back on drivers that show nothing (offscreen, dummy) when it finds
@@ -78,16 +79,8 @@ bool CpuDrawnGl(SDL_Renderer* R) {
 }
 
 // The X library ends the process with code 1 when its connection breaks (the X
-// server ended, the session logged out). Tarn ends through its fatal report
-// instead, as on any other failure of the display: the report, files closed, exit 0.
-int LoseDisplay(void*) {
-  DisplayLost = true;
-  Window = nullptr;  // gone with the connection; the report and the end touch it no more
-  Renderer = nullptr;
-  Texture = nullptr;
-  std::fprintf(stderr, "tarn: lost the display: the connection to the X server broke\n");
-  FatalStop(ErrIllegalFunctionCall);
-}
+// server ended, the session logged out); Tarn ends through its report instead.
+int LoseXDisplay(void*) { LoseDisplay("the X server"); }
 
 // SDL loads the X library itself; its handler for a broken connection is set
 // through the library SDL has loaded, when the window is an X one.
@@ -97,7 +90,7 @@ void CatchLostDisplay() {
   using Handler = int (*)(void*);
   const auto SetHandler = reinterpret_cast<Handler (*)(Handler)>(
       LoadedFunction("libX11.so.6", "XSetIOErrorHandler"));
-  if (SetHandler) SetHandler(LoseDisplay);
+  if (SetHandler) SetHandler(LoseXDisplay);
 }
 
 // The renderer: candidates in order, the first one SDL creates.
@@ -124,6 +117,19 @@ SDL_Renderer* ChooseRenderer() {
 }
 
 }  // namespace
+
+namespace SdlBackend {
+
+void LoseDisplay(const char* Peer) {
+  DisplayLost = true;
+  Window = nullptr;  // gone with the connection; the report and the end touch it no more
+  Renderer = nullptr;
+  Texture = nullptr;
+  std::fprintf(stderr, "tarn: lost the display: the connection to %s broke\n", Peer);
+  FatalStop(ErrIllegalFunctionCall);
+}
+
+}  // namespace SdlBackend
 
 SDL_Window* SdlWindow() { return Window; }
 

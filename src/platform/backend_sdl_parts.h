@@ -17,6 +17,11 @@ constexpr auto FrameTime = std::chrono::microseconds(16667);
 // The display (backend_sdl.cpp): all null while it is closed, or once it is lost.
 extern SDL_Window* Window;
 
+// The display connection broke (Peer: "the X server", "the Wayland compositor"), as
+// any failure of the display ends: the fatal report, files closed, exit 0. SDL is
+// not called again, as every call would meet the broken connection.
+[[noreturn]] void LoseDisplay(const char* Peer);
+
 // The picture (backend_sdl_picture.cpp).
 extern SDL_Renderer* Renderer;
 extern SDL_Texture* Texture;

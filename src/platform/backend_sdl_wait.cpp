@@ -49,6 +49,11 @@ void WaitOnce(int TimeoutMs) {
   const nfds_t Count = Sources[1].fd >= 0 ? 2 : 1;
   while (poll(Sources, Count, TimeoutMs) < 0 && errno == EINTR) {
   }
+  // The other end hung up (the X server or the compositor ended): the descriptor
+  // would answer at once for ever. SDL goes on past a broken Wayland connection as
+  // if no event came, so the loss is taken here.
+  if (Sources[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+    LoseDisplay(FlushWayland ? "the Wayland compositor" : "the X server");
 }
 
 // A pass runs only when something it reads may have changed: until then Tarn

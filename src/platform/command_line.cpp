@@ -1,5 +1,6 @@
 #include "platform/command_line.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -278,7 +279,16 @@ int InitDataFolder(const std::string& Dir, const fs::path& From, const std::stri
   return 0;
 }
 
+void OpenClosedStandardStreams() {
+  for (int Stream = 0; Stream <= 2; ++Stream) {
+    if (::fcntl(Stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // A new descriptor takes the lowest free number: this one, as those below it are open.
+    ::open("/dev/null", Stream == 0 ? O_RDONLY : O_WRONLY);
+  }
+}
+
 std::optional<int> TakeCommandLine(int Argc, char** Argv) {
+  OpenClosedStandardStreams();
   const CommandLine C = ReadCommandLine(std::vector<std::string>(Argv + 1, Argv + Argc));
   const std::string Program = Argc > 0 && std::strchr(Argv[0], '/') ? Argv[0] : "tarn";
   switch (C.Action) {

@@ -38,9 +38,15 @@ extern const char* const TarnHelp;
 // The arguments after the program name, read left to right. Nothing is touched.
 CommandLine ReadCommandLine(const std::vector<std::string>& Args);
 
-// Carries out the command line of the desktop program: the exit code when it is to
-// end at once, or nothing when start-up is to go on, in the data folder asked for
-// and with RequestedDisplay set.
+// Opens each of standard input, output and error that the program was started
+// without (tarn 2>&-) on /dev/null, before anything else opens a file: else the next
+// file opened, the display's connection say, would take its number, and what is
+// written to the stream would go into it. Every program calls it first.
+void OpenClosedStandardStreams();
+
+// Carries out the command line of the desktop program, the standard streams opened
+// first: the exit code when it is to end at once, or nothing when start-up is to go
+// on, in the data folder asked for and with RequestedDisplay set.
 std::optional<int> TakeCommandLine(int Argc, char** Argv);
 
 // The data installed with Tarn: PREFIX/share/tarn beside the running program's

@@ -55,9 +55,20 @@ static std::string Hex4(uint16_t V) {
   return Buf;
 }
 
+// True from the start of a report to the end of the program (or, in a test, until
+// the stop unwinds).
+static bool ReportUnderWay;
+
 void FatalStop(int16_t ErrorNumber, std::source_location Where) {
+  // A failure while the report stands (the display lost in the closing hold, say)
+  // ends the program: the first report is the one that says what went wrong.
+  if (ReportUnderWay) EndProgram(0);
   // A file that may be in the middle of being saved gets another try first.
   HoldStopWhileSaving(ErrorNumber, Where);
+  struct UnderWay {
+    UnderWay() { ReportUnderWay = true; }
+    ~UnderWay() { ReportUnderWay = false; }
+  } Report;
   uint16_t Segment, Offset;
   CodeLocation(Where, Segment, Offset);
   ConsoleWrite("\r\n" + ErrorText(ErrorNumber) + " in " + "module " + ModuleName +

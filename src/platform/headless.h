@@ -9,6 +9,9 @@ struct HeadlessStop {
 };
 
 extern bool HeadlessDisplayFails;   // OpenGraphics stops with "Illegal function call"
+// The next closing of the display finds it lost and stops with "Illegal function
+// call", as the desktop's does when the display goes in its closing hold.
+extern bool HeadlessDisplayLostAtClose;
 extern bool HeadlessNoMouse;        // the mouse reset finds no pointing device
 extern bool HeadlessInteractive;    // the console counts as a person's terminal
 extern int32_t HeadlessPointerX;    // host pointer in raster pixels

@@ -239,11 +239,12 @@ settled_shot() {
 
 # start_weston: a Wayland compositor of our own inside the X server of start_xvfb:
 # weston drawing with pixman (no GPU) in a window of 1280 x 1000 at the top of the
-# screen, with a runtime folder of its own. Tarn is then told to use it, and only it.
+# screen, with a runtime folder of its own (a new one each time, so that a test can
+# start another after ending one). Tarn is then told to use it, and only it.
 start_weston() {
   command -v weston >/dev/null || fail "weston is not installed"
-  local runtime="$E2E_TMP/runtime"
-  mkdir -m 700 "$runtime" || fail "cannot make $runtime"
+  local runtime
+  runtime=$(mktemp -d "$E2E_TMP/runtime-XXXXXX") || fail "cannot make a runtime folder"
   # No panel, animations, screen lock or on-screen keyboard: a black screen that
   # shows a window at once.
   printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'panel-position=none' \

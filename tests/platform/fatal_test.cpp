@@ -41,6 +41,33 @@ TEST(FatalReport, InteractiveConsoleDiscardsWaitingKeysAndWaitsForOne) {
   EXPECT_FALSE(GraphicsShown);
 }
 
+// The display lost while a report stands (in the closing hold, or at the key
+// prompt's end) ends the program with the one report; the next stop reports again.
+TEST(FatalReport, AFailureWhileTheReportStandsEndsWithoutASecond) {
+  for (const bool Interactive : {false, true}) {
+    SCOPED_TRACE(Interactive ? "interactive console" : "redirected console");
+    ResetTarn();
+    OpenGraphics();
+    HeadlessInteractive = Interactive;
+    HeadlessDisplayLostAtClose = true;
+    auto Code = RunToStop([] { FatalStop(ErrOverflow); });
+    ASSERT_TRUE(Code);
+    EXPECT_EQ(*Code, 0);
+    static const std::regex OneReport(
+        "\r\nOverflow in module TARN040  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n"
+        "(\r\nHit any key to return to system\r\n)?");
+    EXPECT_TRUE(std::regex_match(HeadlessConsoleText, OneReport)) << HeadlessConsoleText;
+    EXPECT_EQ(HeadlessKeyWaits, Interactive ? 1 : 0);
+
+    HeadlessConsoleText.clear();
+    OpenGraphics();
+    Code = RunToStop([] { FatalStop(ErrFileNotFound); });
+    ASSERT_TRUE(Code);
+    EXPECT_EQ(LastFatalMessage(), "File not found");
+    EXPECT_FALSE(GraphicsShown);
+  }
+}
+
 TEST(FatalReport, ErrorTexts) {
   const struct {
     int16_t Number;
