@@ -31,8 +31,11 @@ int DisplayHandle = -1;
 int (*FlushWayland)(void*) = nullptr;
 void* WaylandDisplay = nullptr;
 
-// When the last pass began, on BackendMilliseconds' clock.
+// When the last pass began, on BackendMilliseconds' clock; when the last one that
+// came after change notices began; when the watched folders were last looked at.
 int64_t LastPass;
+int64_t LastNoticePass = PassWake().LastNoticePass;
+int64_t LastCheck;
 
 // Sleeps until the display has something to read, a change notice came, or
 // TimeoutMs ran out. Every event SDL held has been handled already.
@@ -58,8 +61,9 @@ void WaitOnce(int TimeoutMs) {
 
 // A pass runs only when something it reads may have changed: until then Tarn
 // sleeps in one wait on the display connection and the change notices together
-// (PassWaitTime says how long). A picture a pass changed is presented first, at
-// most once a frame.
+// (PassWaitTime says how long; while a notice waits for its pass the wait leaves
+// the notices out). A picture a pass changed is presented first, at most once a
+// frame.
 void WaitForNextPass() {
   for (;;) {
     HandleWaitingEvents();
@@ -70,6 +74,7 @@ void WaitForNextPass() {
     Wake.FailureHeld = FailureHeld();
     Wake.Now = BackendMilliseconds();
     Wake.LastPass = LastPass;
+    Wake.LastNoticePass = LastNoticePass;
     // Folders the last pass read from for the first time get their watch now,
     // before the sleep.
     WatchFoldersRead();
@@ -79,6 +84,17 @@ void WaitForNextPass() {
   }
   HostEventSeen = false;
   LastPass = BackendMilliseconds();
+  // The pass reads every file, so it answers the notices taken. After notices, and
+  // on the safety pass, each watched folder is looked at again by name: one moved,
+  // deleted or swapped for another is watched again where Tarn reads it, before
+  // the pass reads from it. A pass woken by the pointer alone makes no host call
+  // for this.
+  const bool Answered = AnswerFileNotices();
+  if (Answered) LastNoticePass = LastPass;
+  if (Answered || LastPass - LastCheck >= SafetyTimeout || LastPass < LastCheck) {
+    CheckWatchedFolders();
+    LastCheck = LastPass;
+  }
 }
 
 }  // namespace

@@ -41,15 +41,24 @@ std::vector<Failure> Failing;
 bool HeldBack = false;
 
 std::vector<std::string> Folders;
+std::vector<std::string> Files;
 
-// Remembers the folder of a file about to be opened. Names come from the data, so
-// the list is kept short: a few dozen folders are more than any desktop reads from.
+// Remembers a file about to be opened, and its folder. Names come from the data, so
+// the lists are kept short: a few dozen are more than any desktop reads.
 void NoteFolder(const std::string& Host) {
   const size_t Slash = Host.find_last_of('/');
   const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Host.substr(0, Slash);
   if (Folders.size() < 64 && std::find(Folders.begin(), Folders.end(), Folder) == Folders.end())
     Folders.push_back(Folder);
+  if (Files.size() < 64 && std::find(Files.begin(), Files.end(), Host) == Files.end())
+    Files.push_back(Host);
 }
+
+}  // namespace
+
+const std::vector<std::string>& FilesRead() { return Files; }
+
+namespace {
 
 // A stop that no second try can avert.
 [[noreturn]] void StopAtOnce(int16_t Err, SrcLoc Where) {

@@ -73,6 +73,9 @@ std::string HostPath(const std::string& Name);
 // The host folders of every file Tarn has tried to open ("." for the working
 // directory), oldest first, each once: where a change may come from.
 const std::vector<std::string>& FoldersRead();
+// The host paths of every file Tarn has tried to open, oldest first, each once: a
+// file that is a link may point into a folder of its own.
+const std::vector<std::string>& FilesRead();
 
 // Where the last field read by InputString or InputInteger (in any file) began: the
 // 0-based byte offset into its file of the first byte the read looked at, leading
