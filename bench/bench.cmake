@@ -10,7 +10,7 @@ target_compile_definitions(tarn_bench PRIVATE TARN_SOURCE_DIR="${CMAKE_SOURCE_DI
 if(TARN_WITH_SDL)
   # Presenting a frame through the real SDL2 backend.
   add_executable(tarn_bench_sdl ${CMAKE_CURRENT_LIST_DIR}/present_bench.cpp
-    ${TARN_SDL_SOURCES} $<TARGET_OBJECTS:tarn_core>)
+    ${TARN_SDL_OBJECTS})
   target_include_directories(tarn_bench_sdl PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(tarn_bench_sdl PRIVATE SDL2::SDL2 benchmark::benchmark)
 

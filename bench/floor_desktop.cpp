@@ -25,7 +25,7 @@
 
 #include "devices/palette.h"
 #include "platform/files.h"
-#include "platform/headless.h"
+#include "host/headless/headless.h"
 #include "platform/surface.h"
 #include "probe_targets.h"
 

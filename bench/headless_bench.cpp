@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/headless.h"
+#include "host/headless/headless.h"
 #include "platform/surface.h"
 #include "shell/shell.h"
 #include "text/font.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/backend_sdl.h"
-#include "platform/display_request.h"
+#include "host/sdl/backend_sdl.h"
+#include "host/linux/display_request.h"
 #include "platform/surface.h"
 
 namespace {

@@ -36,7 +36,7 @@ install(FILES ${TARN_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The README (with the picture it shows), the code's licence and the fonts' licences.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
-  ${CMAKE_SOURCE_DIR}/src/platform/console_font.LICENSE ${TARN_PACKAGING}/copyright
+  ${CMAKE_SOURCE_DIR}/src/host/console_font.LICENSE ${TARN_PACKAGING}/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/data/fonts/README DESTINATION ${CMAKE_INSTALL_DOCDIR}
   RENAME README.fonts)

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/console.h"
-#include "platform/console_font.h"
+#include "host/console_font.h"
 #include "platform/surface.h"
 
 namespace {

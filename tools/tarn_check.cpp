@@ -23,10 +23,10 @@
 
 #include "content/content.h"
 #include "devices/palette.h"
-#include "platform/command_line.h"
+#include "host/linux/command_line.h"
 #include "platform/fault_place.h"
 #include "platform/files.h"
-#include "platform/headless.h"
+#include "host/headless/headless.h"
 #include "platform/surface.h"
 #include "text/font.h"
 #include "text/render.h"

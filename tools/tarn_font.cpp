@@ -37,9 +37,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "host/linux/command_line.h"
 #include "platform/files.h"
-#include "platform/headless.h"
+#include "host/headless/headless.h"
 #include "platform/surface.h"
 #include "text/font.h"
 #include "text/render.h"

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "host/linux/command_line.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/headless.h"
+#include "host/headless/headless.h"
 #include "platform/surface.h"
 #include "png_io.h"
 #include "shell/shell.h"

@@ -1,5 +1,7 @@
-// The seam between Tarn and the host. Two backends implement it, chosen at link
-// time: backend_sdl.cpp for the desktop, backend_headless.cpp for tests and tools.
+// The seam between Tarn and the host it runs on. Each host implements it in a
+// folder of its own under src/host, chosen at link time: src/host/sdl for the
+// desktop, src/host/headless for tests and tools. Nothing above this seam knows
+// which host it runs on.
 #pragma once
 #include <cstdint>
 #include <string_view>

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "platform/files.h"
-#include "platform/headless.h"
+#include "host/headless/headless.h"
 #include "platform/surface.h"
 #include "shell/shell.h"
 #include "support/desktop_fixture.h"

@@ -14,7 +14,7 @@ set(TARN_FUZZ_FLAGS -g -O1 -fno-omit-frame-pointer -fno-sanitize-recover=all
 set(TARN_FUZZ_SURFACE ${CMAKE_SOURCE_DIR}/src/platform/surface.cpp)
 set(TARN_FUZZ_CORE_SOURCES ${TARN_CORE_SOURCES})
 list(REMOVE_ITEM TARN_FUZZ_CORE_SOURCES ${TARN_FUZZ_SURFACE})
-add_library(tarn_fuzz_core OBJECT ${TARN_FUZZ_CORE_SOURCES} src/platform/backend_headless.cpp
+add_library(tarn_fuzz_core OBJECT ${TARN_FUZZ_CORE_SOURCES} src/host/headless/backend_headless.cpp
   tests/support/tarn_test.cpp tests/fuzz/fuzz_support.cpp)
 target_include_directories(tarn_fuzz_core PUBLIC src tests)
 target_compile_options(tarn_fuzz_core PUBLIC ${TARN_FUZZ_FLAGS}

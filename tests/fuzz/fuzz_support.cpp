@@ -15,7 +15,7 @@
 
 #include "platform/fatal.h"
 #include "platform/files.h"
-#include "platform/headless.h"
+#include "host/headless/headless.h"
 #include "support/tarn_test.h"
 
 void FuzzFailure(const std::string& Why) {

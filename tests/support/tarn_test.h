@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/headless.h"
+#include "host/headless/headless.h"
 
 // Puts every module's state back to that of a fresh process on the headless backend.
 void ResetTarn();

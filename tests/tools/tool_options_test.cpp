@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/command_line.h"
+#include "host/linux/command_line.h"
 #include "support/tarn_test.h"
 
 namespace {

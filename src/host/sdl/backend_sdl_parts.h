@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "platform/backend_sdl.h"
+#include "host/sdl/backend_sdl.h"
 
 namespace SdlBackend {
 

@@ -1,4 +1,4 @@
-#include "platform/file_notices.h"
+#include "host/linux/file_notices.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/backend_sdl_parts.h"
+#include "host/sdl/backend_sdl_parts.h"
 #include "platform/console.h"
-#include "platform/console_font.h"
+#include "host/console_font.h"
 
 namespace SdlBackend {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "platform/backend.h"
-#include "platform/backend_sdl.h"
-#include "platform/display_request.h"
+#include "host/sdl/backend_sdl.h"
+#include "host/linux/display_request.h"
 
 namespace {
 

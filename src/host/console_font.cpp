@@ -1,4 +1,4 @@
-#include "platform/console_font.h"
+#include "host/console_font.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // Tarn: a small mouse-driven desktop. With no arguments its data files come from
 // the working directory; the command line can name another folder and ask for the
 // window's size (tarn --help).
-#include "platform/command_line.h"
+#include "host/linux/command_line.h"
 #include "shell/shell.h"
 
 int main(int Argc, char** Argv) {

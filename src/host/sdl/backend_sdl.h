@@ -1,11 +1,11 @@
-// The SDL2 backend's own state, open to its tests (tests/sdl). Nothing else in
+// The SDL2 backend's own state, open to its tests (tests/host/sdl). Nothing else in
 // Tarn includes this.
 #pragma once
 #include <SDL.h>
 
 #include <cstdint>
 
-#include "platform/display_request.h"
+#include "host/linux/display_request.h"
 #include "platform/surface.h"
 
 // The picture last presented, before scaling: the raster through the palette,

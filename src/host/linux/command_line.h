@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display_request.h"
+#include "host/linux/display_request.h"
 
 enum class CommandAction : uint8_t {
   Run,         // start the desktop

@@ -2,7 +2,7 @@
 // and the window must still show every pixel as the raster holds it.
 #include <gtest/gtest.h>
 
-#include "sdl/sdl_fixture.h"
+#include "host/sdl/sdl_fixture.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/backend_sdl_parts.h"
+#include "host/sdl/backend_sdl_parts.h"
 #include "platform/console.h"
-#include "platform/display_request.h"
+#include "host/linux/display_request.h"
 #include "platform/fatal.h"
 
 namespace SdlBackend {

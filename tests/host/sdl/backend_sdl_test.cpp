@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/console_font.h"
-#include "sdl/sdl_fixture.h"
+#include "host/console_font.h"
+#include "host/sdl/sdl_fixture.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/backend_sdl_parts.h"
+#include "host/sdl/backend_sdl_parts.h"
 #include "platform/console.h"
-#include "platform/console_font.h"
-#include "platform/display_request.h"
+#include "host/console_font.h"
+#include "host/linux/display_request.h"
 #include "platform/mouse_driver.h"
 #include "platform/pointer_shape.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/console_font.h"
+#include "host/console_font.h"
 #include "support/tarn_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/pass_wake.h"
+#include "host/pass_wake.h"
 
 #include <gtest/gtest.h>
 

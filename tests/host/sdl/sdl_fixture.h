@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/backend_sdl.h"
+#include "host/sdl/backend_sdl.h"
 #include "platform/console.h"
-#include "platform/display_request.h"
+#include "host/linux/display_request.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
 

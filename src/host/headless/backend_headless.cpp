@@ -3,7 +3,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
-#include "platform/headless.h"
+#include "host/headless/headless.h"
 
 bool HeadlessDisplayFails;
 bool HeadlessDisplayLostAtClose;

@@ -9,12 +9,12 @@
 #include <cerrno>
 
 #include "platform/backend.h"
-#include "platform/backend_sdl_parts.h"
+#include "host/sdl/backend_sdl_parts.h"
 #include "platform/console.h"
-#include "platform/file_notices.h"
+#include "host/linux/file_notices.h"
 #include "platform/files.h"
 #include "platform/mouse_driver.h"
-#include "platform/pass_wake.h"
+#include "host/pass_wake.h"
 
 // Last: the X11 headers it brings define macros (None, Status) that Tarn's own
 // headers must not meet.

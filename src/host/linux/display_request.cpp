@@ -1,0 +1,3 @@
+#include "host/linux/display_request.h"
+
+DisplayRequest RequestedDisplay;

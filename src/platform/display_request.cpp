@@ -1,3 +1,0 @@
-#include "platform/display_request.h"
-
-DisplayRequest RequestedDisplay;
