@@ -2,16 +2,21 @@
 //   save:    a content file with new text renamed over app2.twc, until window 2's
 //            text shows in the new colour;
 //   pointer: the pointer warped to a new place on the desktop, until the arrow
-//            shows there.
+//            shows there;
+//   font:    window 2's font renamed into fonts/ (app2.twc names it, in a new
+//            colour, while it is not there and nothing is drawn), until the text
+//            shows in that colour.
 // Each sample starts from a desktop that has been idle a while, as a person's
 // save or hand movement does, and alternates between two texts or places so that
 // each is a real change. Run in the desktop's data folder:
-//   tarn_latency_probe WINDOW [SAMPLES [IDLE_MS]]
-// WINDOW is the desktop's X window id. Prints one line per probe, "save" or
-// "pointer" followed by each sample in milliseconds.
+//   tarn_latency_probe WINDOW [SAMPLES [IDLE_MS [PROBE...]]]
+// WINDOW is the desktop's X window id; the probes are save and pointer unless
+// named. Prints one line per probe, its name followed by each sample in
+// milliseconds.
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -92,10 +97,14 @@ bool TextShowsIn(uint32_t Colour) {
 
 // A content file for window 2 with the same text in the given colour: drawn over
 // the last one, every glyph pixel takes the new colour.
-void Stage(const std::string& Path, int Colour) {
+void Stage(const std::string& Path, int Colour, const std::string& Font = "fixed") {
   std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-  Out << "Text\r\n\"Saved, and on screen\"\r\n4\r\n3\r\n" << Colour << "\r\nfixed\r\n";
+  Out << "Text\r\n\"Saved, and on screen\"\r\n4\r\n3\r\n" << Colour << "\r\n" << Font << "\r\n";
   if (!Out.flush()) Fail("cannot write " + Path);
+}
+
+void Rename(const std::string& From, const std::string& To) {
+  if (std::rename(From.c_str(), To.c_str()) != 0) Fail("cannot rename " + From + " to " + To);
 }
 
 std::vector<double> ProbeSaves(int Samples, int IdleMs) {
@@ -112,12 +121,45 @@ std::vector<double> ProbeSaves(int Samples, int IdleMs) {
     const uint32_t Want = OnScreen(Colour);
     const double T = TimeToScreen(
         [&] {
-          if (std::rename(Staged.c_str(), "app2.twc") != 0) Fail("cannot rename onto app2.twc");
+          Rename(Staged, "app2.twc");
         },
         [&] { return TextShowsIn(Want); });
     if (T < 0) Fail("the saved text did not show within 3 s");
     if (I >= 0) Ms.push_back(T);
   }
+  return Ms;
+}
+
+// ---- Saving a font ----
+
+std::vector<double> ProbeFontSaves(int Samples, int IdleMs) {
+  constexpr int Colours[2] = {13, 5};
+  // A copy of the fixed font, moved between beside the data folder and fonts/.
+  const std::string Staged = "../tarn-probe-font.fnt", Saved = "fonts/probe.fnt";
+  {
+    std::ifstream In("fonts/fixed.fnt", std::ios::binary);
+    std::ofstream Out(Staged, std::ios::binary | std::ios::trunc);
+    if (!(Out << In.rdbuf()) || !Out.flush()) Fail("cannot copy fonts/fixed.fnt");
+  }
+  std::vector<double> Ms;
+  for (int I = -1; I < Samples; ++I) {
+    const int Colour = Colours[(I + 2) % 2];
+    if (I >= 0) Rename(Saved, Staged);
+    // Window 2 names the font, which is not there: nothing is drawn, and the text
+    // of the last sample stays in its colour.
+    Stage("../tarn-probe-app2.twc", Colour, "probe");
+    Rename("../tarn-probe-app2.twc", "app2.twc");
+    SleepMs(IdleMs);
+    const uint32_t Want = OnScreen(Colour);
+    if (I >= 0 && TextShowsIn(Want)) Fail("the text shows in its colour before its font is there");
+    const double T =
+        TimeToScreen([&] { Rename(Staged, Saved); }, [&] { return TextShowsIn(Want); });
+    if (T < 0) Fail("the saved font did not show within 3 s");
+    if (I >= 0) Ms.push_back(T);
+  }
+  // Window 2 as the other probes leave it.
+  Stage("../tarn-probe-app2.twc", Colours[(Samples + 1) % 2]);
+  Rename("../tarn-probe-app2.twc", "app2.twc");
   return Ms;
 }
 
@@ -165,7 +207,7 @@ void Print(const char* Name, const std::vector<double>& Ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) Fail("usage: tarn_latency_probe WINDOW [SAMPLES [IDLE_MS]]");
+  if (argc < 2) Fail("usage: tarn_latency_probe WINDOW [SAMPLES [IDLE_MS [PROBE...]]]");
   const Window Target = Window(std::strtoul(argv[1], nullptr, 0));
   const int Samples = argc > 2 ? std::atoi(argv[2]) : 12;
   const int IdleMs = argc > 3 ? std::atoi(argv[3]) : 200;
@@ -194,8 +236,14 @@ int main(int argc, char** argv) {
   // The pointer rests on the desktop, away from the text, while the saves are timed.
   WarpTo(600, 420);
   SleepMs(300);
-  Print("save", ProbeSaves(Samples, IdleMs));
-  Print("pointer", ProbePointer(Samples, IdleMs));
+  std::vector<std::string> Probes(argv + std::min(argc, 4), argv + argc);
+  if (Probes.empty()) Probes = {"save", "pointer"};
+  for (const std::string& Probe : Probes) {
+    if (Probe == "save") Print("save", ProbeSaves(Samples, IdleMs));
+    else if (Probe == "pointer") Print("pointer", ProbePointer(Samples, IdleMs));
+    else if (Probe == "font") Print("font", ProbeFontSaves(Samples, IdleMs));
+    else Fail("no probe " + Probe);
+  }
   XCloseDisplay(Dpy);
   return 0;
 }

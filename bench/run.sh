@@ -16,6 +16,7 @@ for program in tarn_bench tarn_bench_sdl tarn_floor_desktop tarn_latency_probe; 
 done
 
 IDLE_SECONDS=${IDLE_SECONDS:-20}
+AFTER_SECONDS=${AFTER_SECONDS:-10}
 LATENCY_SAMPLES=${LATENCY_SAMPLES:-12}
 DRAG_ROUNDS=${DRAG_ROUNDS:-2}
 DRAG_SECONDS=${DRAG_SECONDS:-10}
@@ -117,14 +118,18 @@ measure_idle() {
   printf -v "${prefix}_WAKES" '%s' "$(awk -v w=$((w1 - w0)) -v n=$((n1 - n0)) 'BEGIN { printf "%.2f", w / (n / 1e9) }')"
 }
 
-# measure_latency PREFIX: the latency probe, LATENCY_SAMPLES saves and pointer moves;
-# sets PREFIX_SAVE and PREFIX_POINTER to "MEDIAN WORST" in milliseconds.
+# measure_latency PREFIX [PROBE...]: the latency probe, LATENCY_SAMPLES of each
+# probe (saves and pointer moves unless named); sets PREFIX_SAVE, PREFIX_POINTER,
+# PREFIX_FONT to "MEDIAN WORST" in milliseconds.
 measure_latency() {
   local prefix=$1 out
-  out=$(cd "$E2E_DATA" && "$BENCH_BUILD/tarn_latency_probe" "$WINDOW_ID" "$LATENCY_SAMPLES" 200) ||
+  shift
+  local probes=("$@")
+  [ ${#probes[@]} -gt 0 ] || probes=(save pointer)
+  out=$(cd "$E2E_DATA" && "$BENCH_BUILD/tarn_latency_probe" "$WINDOW_ID" "$LATENCY_SAMPLES" 200 "${probes[@]}") ||
     fail "the latency probe failed"
   local name
-  for name in save pointer; do
+  for name in "${probes[@]}"; do
     printf -v "${prefix}_${name^^}" '%s' "$(awk -v name="$name" '$1 == name {
       n = NF - 1
       for (i = 2; i <= NF; i++) v[i - 1] = $i
@@ -133,6 +138,58 @@ measure_latency() {
       printf "%.2f %.2f", median, v[n]; found = 1 }
       END { if (!found) exit 1 }' <<<"$out")" || fail "no $name figures from the probe: $out"
   done
+}
+
+# measure_wakes PREFIX: wake-ups a second over AFTER_SECONDS, the pointer left
+# where it is; sets PREFIX_WAKES.
+measure_wakes() {
+  local w0 n0 w1 n1
+  w0=$(wakeups "$TARN_PID"); n0=$(now_ns)
+  sleep "$AFTER_SECONDS"
+  w1=$(wakeups "$TARN_PID"); n1=$(now_ns)
+  printf -v "${1}_WAKES" '%s' "$(awk -v w=$((w1 - w0)) -v n=$((n1 - n0)) 'BEGIN { printf "%.2f", w / (n / 1e9) }')"
+}
+
+# app2_names FONT: window 2's text in that font, renamed over app2.twc.
+app2_names() {
+  printf 'Text\r\n"Saved, and on screen"\r\n4\r\n3\r\n0\r\n%s\r\n' "$1" >"$E2E_TMP/app2.new"
+  mv "$E2E_TMP/app2.new" "$E2E_DATA/app2.twc"
+}
+
+# after_cut_font: window 2's font cut to 100 bytes, window 2 named another font
+# within 0.1 s, the font put back whole; then the wake-ups (CUT_WAKES). A failure
+# of a file no longer read must not keep the desktop looking at it.
+after_cut_font() {
+  app2_names fixed
+  sleep 0.5
+  truncate -s 100 "$E2E_DATA/fonts/fixed.fnt"
+  sleep 0.05
+  app2_names mssans
+  sleep 0.2
+  cp "$BENCH_SOURCE/data/fonts/fixed.fnt" "$E2E_DATA/fonts/fixed.fnt"
+  sleep 1
+  measure_wakes CUT
+}
+
+# after_slow_font_save: window 2's font saved in 256-byte pieces 20 ms apart, and
+# window 1's title bar clicked while its glyph records are not all there (the font
+# fails to read), so that it is no longer read before it is whole; then the
+# wake-ups (SLOW_WAKES).
+after_slow_font_save() {
+  app2_names fixed
+  sleep 0.5
+  local font=$E2E_DATA/fonts/fixed.fnt whole=$BENCH_SOURCE/data/fonts/fixed.fnt piece pieces
+  pieces=$((($(stat -c %s "$whole") + 255) / 256))
+  : >"$font"
+  for ((piece = 0; piece < pieces; piece++)); do
+    dd if="$whole" of="$font" bs=256 skip=$piece seek=$piece count=1 conv=notrunc status=none
+    sleep 0.02
+    # Window 1's title bar, at raster (200, 56), with 512 bytes of the font written.
+    [ "$piece" = 1 ] &&
+      xdotool mousemove $((ORIGIN_X + SCALE * 200)) $((ORIGIN_Y + SCALE * 56)) mousedown 1 sleep 0.05 mouseup 1
+  done
+  sleep 1
+  measure_wakes SLOW
 }
 
 # measure_drag PREFIX: drags from window 2's title bar with the pointer moving
@@ -181,7 +238,17 @@ echo "Measuring the desktop: idle ${IDLE_SECONDS} s, ${LATENCY_SAMPLES} saves an
 start_program Tarn "$BENCH_BUILD/tarn"
 measure_idle TARN
 measure_latency TARN
+# A font saved into fonts/ after the folder was swapped for a copy of itself.
+(cd "$E2E_DATA" && cp -r fonts fonts.new && mv fonts fonts.old && mv fonts.new fonts) ||
+  fail "cannot swap fonts/"
+sleep 1.5
+measure_latency SWAPPED font
 measure_drag TARN
+stop_program
+echo "Wake-ups after a font cut short and after a slow font save, ${AFTER_SECONDS} s each..." >&2
+start_program Tarn "$BENCH_BUILD/tarn"
+after_cut_font
+after_slow_font_save
 stop_program
 echo "Measuring the floors: an SDL window that only waits, then the floor desktop..." >&2
 floor_env start_program "Tarn floor" "$BENCH_BUILD/tarn_floor_desktop" --wait-only
@@ -234,6 +301,7 @@ read -r SAVE_MED SAVE_MAX <<<"$TARN_SAVE"
 read -r SAVE_FLOOR_MED SAVE_FLOOR_MAX <<<"$WAIT_SAVE"
 read -r POINTER_MED POINTER_MAX <<<"$TARN_POINTER"
 read -r POINTER_FLOOR_MED POINTER_FLOOR_MAX <<<"$WAIT_POINTER"
+read -r FONT_MED FONT_MAX <<<"$SWAPPED_FONT"
 
 echo
 echo "Tarn benchmarks: $(nproc) cores ($(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)), build type Release,"
@@ -247,6 +315,7 @@ awk -v pass="$PASS" -v passf="$PASS_FLOOR" -v passrows="$PASS_ROWS" -v fill="$FI
     -v wakes="$TARN_WAKES" -v wakesf="$WAIT_WAKES" -v seconds="$IDLE_SECONDS" -v samples="$LATENCY_SAMPLES" \
     -v savemed="$SAVE_MED" -v savemax="$SAVE_MAX" -v savemedf="$SAVE_FLOOR_MED" -v savemaxf="$SAVE_FLOOR_MAX" \
     -v ptrmed="$POINTER_MED" -v ptrmax="$POINTER_MAX" -v ptrmedf="$POINTER_FLOOR_MED" -v ptrmaxf="$POINTER_FLOOR_MAX" \
+    -v fontmed="$FONT_MED" -v fontmax="$FONT_MAX" -v cutwakes="$CUT_WAKES" -v slowwakes="$SLOW_WAKES" \
     -v dragcpu="$TARN_DRAG" -v dragcpuf="$FLOOR_DRAG" \
     -v hwm="$TARN_HWM" -v hwmf="$FLOOR_HWM" '
   function row(figure, value, floor, ratio, goal, met) {
@@ -273,10 +342,20 @@ awk -v pass="$PASS" -v passf="$PASS_FLOOR" -v passrows="$PASS_ROWS" -v fill="$FI
         sprintf("%.2f ms floor: notice, read, block", savemedf), times(savemed, savemedf), "-", "-")
     row("Save to screen, worst", sprintf("%.2f ms", savemax), sprintf("%.2f ms", savemaxf),
         times(savemax, savemaxf), "<= 16.7 ms", yes(savemax <= frame))
+    row("Font save, fonts/ swapped, median", sprintf("%.2f ms", fontmed),
+        sprintf("%.2f ms content save floor", savemedf), times(fontmed, savemedf), "-", "-")
+    row("Font save, fonts/ swapped, worst", sprintf("%.2f ms", fontmax), sprintf("%.2f ms", savemaxf),
+        times(fontmax, savemaxf), "<= 16.7 ms", yes(fontmax <= frame))
     row("Pointer to screen, " samples " warps, median", sprintf("%.2f ms", ptrmed),
         sprintf("%.2f ms floor: arrow on each move", ptrmedf), times(ptrmed, ptrmedf), "-", "-")
     row("Pointer to screen, worst", sprintf("%.2f ms", ptrmax), sprintf("%.2f ms", ptrmaxf),
         times(ptrmax, ptrmaxf), "<= 16.7 ms", yes(ptrmax <= frame))
+    row("Wake-ups a second after a font cut short", sprintf("%.2f", cutwakes),
+        sprintf("%.2f SDL window that only waits", wakesf), times(cutwakes, wakesf), "<= 2",
+        yes(cutwakes <= 2))
+    row("Wake-ups a second after a slow font save", sprintf("%.2f", slowwakes),
+        sprintf("%.2f SDL window that only waits", wakesf), times(slowwakes, wakesf), "<= 2",
+        yes(slowwakes <= 2))
     row("Desktop drag at 60 moves/s, CPU", sprintf("%.2f %%", dragcpu),
         sprintf("%.2f %% floor desktop", dragcpuf), times(dragcpu, dragcpuf),
         "<= 1.3 x floor", yes(dragcpuf > 0 && dragcpu / dragcpuf <= 1.3))
