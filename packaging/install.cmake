@@ -165,6 +165,9 @@ set(CPACK_SOURCE_PACKAGE_FILE_NAME tarn-${PROJECT_VERSION})
 string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" TARN_SOURCE_RE "${CMAKE_SOURCE_DIR}")
 set(CPACK_SOURCE_IGNORE_FILES "^${TARN_SOURCE_RE}/(\\.git|build[^/]*|out|\\.cache)(/|$)"
   "^${TARN_SOURCE_RE}/tarn-[0-9][^/]*\\.tar\\.gz$")
+# CPack writes the list into its configuration as it stands, where CMake reads
+# every backslash again.
+string(REPLACE "\\" "\\\\" CPACK_SOURCE_IGNORE_FILES "${CPACK_SOURCE_IGNORE_FILES}")
 include(CPack)
 
 # The tests of all this: a build without the tests, the source tarball built in a

@@ -2,6 +2,13 @@
 # maintainer is. The setting TARN_PACKAGE_MAINTAINER when given, else git's
 # user.name and user.email as git gives them in the source tree; with neither
 # there is no package, rather than one under an address nobody reads.
+# The source package (make package_source) is the source tree, not an install,
+# and has no maintainer.
+if(CPACK_INSTALLED_DIRECTORIES)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "")
+  return()
+endif()
+
 if(NOT CPACK_TARN_MAINTAINER)
   find_program(TARN_GIT git)
   if(TARN_GIT)
