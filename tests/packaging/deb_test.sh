@@ -80,15 +80,20 @@ grep -qF "$(sed -n '/^\* /{s/^\* //p;q}' "$E2E_SOURCE/NEWS")" "$E2E_TMP/changelo
   fail "the changelog does not hold NEWS's first item"
 
 # lintian: no error, no warning; every tag it still gives is named in README's
-# "Installing" with why it stays.
-lintian -I --pedantic "$deb" >"$E2E_TMP/lintian" 2>"$E2E_TMP/lintian.err"
-grep -v 'running with root privileges' "$E2E_TMP/lintian.err" >"$E2E_TMP/lintian.err2"
-[ ! -s "$E2E_TMP/lintian.err2" ] || fail "lintian failed: $(cat "$E2E_TMP/lintian.err2")"
-grep -E '^[EW]: ' "$E2E_TMP/lintian" && fail "lintian finds errors or warnings: $(cat "$E2E_TMP/lintian")"
-sed -n '/^## Installing/,/^## /p' "$E2E_SOURCE/README.md" >"$E2E_TMP/installing"
-for tag in $(sed -n 's/^[A-Z]: tarn: \([a-z0-9-]*\).*/\1/p' "$E2E_TMP/lintian" | sort -u); do
-  grep -qF "\`$tag\`" "$E2E_TMP/installing" || fail "README's Installing does not name lintian's $tag"
-done
+# "Installing" with why it stays. Only a build as it ships is judged: the
+# sanitizer build leaves out the hardening flags on purpose.
+if grep -qx 'TARN_HARDENING:BOOL=OFF' "$BUILD/CMakeCache.txt"; then
+  echo "NOTE: $BUILD is built without the hardening flags; lintian left out"
+else
+  lintian -I --pedantic "$deb" >"$E2E_TMP/lintian" 2>"$E2E_TMP/lintian.err"
+  grep -v 'running with root privileges' "$E2E_TMP/lintian.err" >"$E2E_TMP/lintian.err2"
+  [ ! -s "$E2E_TMP/lintian.err2" ] || fail "lintian failed: $(cat "$E2E_TMP/lintian.err2")"
+  grep -E '^[EW]: ' "$E2E_TMP/lintian" && fail "lintian finds errors or warnings: $(cat "$E2E_TMP/lintian")"
+  sed -n '/^## Installing/,/^## /p' "$E2E_SOURCE/README.md" >"$E2E_TMP/installing"
+  for tag in $(sed -n 's/^[A-Z]: tarn: \([a-z0-9-]*\).*/\1/p' "$E2E_TMP/lintian" | sort -u); do
+    grep -qF "\`$tag\`" "$E2E_TMP/installing" || fail "README's Installing does not name lintian's $tag"
+  done
+fi
 
 # Unpacked into a folder of its own, the package's tarn finds the data beside it.
 [ "$("$E2E_TMP/root/usr/bin/tarn" --version)" = "tarn $version" ] || fail "the packaged tarn's --version"
