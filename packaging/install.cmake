@@ -1,4 +1,4 @@
-# What `cmake --install` puts where, and the .deb that `cpack -G DEB` makes of it.
+# What `cmake --install` puts where, and the packages cpack makes of it (.deb, .rpm).
 # The installed tarn finds its data from where it is itself installed (bin/../share/tarn),
 # so one build serves any prefix, a staged install and the package alike.
 
@@ -113,7 +113,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarn)
 set(CPACK_PACKAGE_VENDOR "The Tarn developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small mouse-driven desktop in 640 x 480 and 16 colours")
-# One paragraph, its lines as the package managers show them.
+# Two paragraphs, wrapped as the package managers show them, "." between them as a
+# .deb marks an empty line (the .rpm gets an empty line).
 set(CPACK_PACKAGE_DESCRIPTION "Tarn opens a desktop with a task band, a Files button and two windows
 that you drag by their title bars with the mouse. The active window shows
 formatted text from its content file, read again on every pass, so that a
