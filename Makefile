@@ -1,5 +1,6 @@
 # Tarn: the two everyday commands are `make run` and `make test`.
 # Also: `make install` (to PREFIX, default /usr/local), `make package` (a .deb),
+# `make package-rpm` (an .rpm), `make dist` (the source tarball of what git tracks),
 # `make bench` (the performance table), `make fuzz` (each fuzz target for 60 s),
 # `make fuzz-long` (each fuzz target on all cores for FUZZ_RUNS executions),
 # `make soak` (the real desktop for 60 s under load).
@@ -11,12 +12,15 @@ BENCH_BUILD ?= $(BUILD)-bench
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX      ?= /usr/local
 # What building and running need; then what packaging adds (dpkg-shlibdeps and the
-# file(1) that cpack asks it with); then what the tests, benchmarks and fuzzers add.
+# file(1) that cpack asks it with; rpmbuild); then what the tests, benchmarks and
+# fuzzers add (lintian, appstreamcli, xprop among them).
 RUN_PACKAGES     := cmake make g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev
 DEB_PACKAGES     := dpkg-dev file
+RPM_PACKAGES     := rpm
 TEST_PACKAGES    := libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps \
-                    imagemagick weston desktop-file-utils man-db strace libx11-dev
-PACKAGES    := $(RUN_PACKAGES) $(DEB_PACKAGES) $(TEST_PACKAGES)
+                    imagemagick weston desktop-file-utils man-db strace libx11-dev lintian \
+                    appstream x11-utils git
+PACKAGES    := $(RUN_PACKAGES) $(DEB_PACKAGES) $(RPM_PACKAGES) $(TEST_PACKAGES)
 CMAKE_ARGS  ?=
 SANITIZE    := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 FUZZ_SECONDS ?= 10
@@ -24,7 +28,7 @@ FUZZ_RUNS   ?= 10000000
 FUZZ_JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build setup clean test-asan fuzz-build test-fuzz fuzz fuzz-long soak bench \
-        run-build setup-run setup-package install package
+        run-build setup-run setup-package setup-package-rpm install package package-rpm dist
 
 # The programs alone, without the tests or GoogleTest, in a build folder of their own.
 run: run-build
@@ -37,9 +41,24 @@ run-build: setup-run
 install: run-build
 	cmake --install $(RUN_BUILD) --prefix $(PREFIX)
 
-# One .deb of the programs, its dependencies read from them.
+# One .deb of the programs, its dependencies read from them; one .rpm from the same
+# install rules. Both need a maintainer: -DTARN_PACKAGE_MAINTAINER="Name <address>"
+# in CMAKE_ARGS, else git's user.name and user.email.
 package: run-build setup-package
 	cd $(RUN_BUILD) && cpack -G DEB
+
+package-rpm: run-build setup-package-rpm
+	cd $(RUN_BUILD) && cpack -G RPM
+
+# The source release, tarn-VERSION.tar.gz in DIST_DIR: what git tracks at HEAD, in
+# a folder tarn-VERSION/.
+DIST_DIR ?= .
+dist:
+	@version=$$(sed -n 's/^project(Tarn VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt); \
+	out="$(DIST_DIR)/tarn-$$version.tar.gz"; \
+	git archive --format=tar.gz --prefix="tarn-$$version/" -o "$$out" HEAD || exit 1; \
+	echo "$$out"; \
+	git diff --quiet HEAD -- || echo "(changes not yet committed are not in it)"
 
 # Every test, then the same suite under the sanitizers, then each fuzz target for 10 s.
 test: build
@@ -57,6 +76,8 @@ setup-run:
 	@$(call apt_install,$(RUN_PACKAGES))
 setup-package:
 	@$(call apt_install,$(RUN_PACKAGES) $(DEB_PACKAGES))
+setup-package-rpm:
+	@$(call apt_install,$(RUN_PACKAGES) $(RPM_PACKAGES))
 
 define apt_install
 	missing=""; \
@@ -82,7 +103,7 @@ endef
 # on to freed memory on purpose.
 test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g $(SANITIZE)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" $(CMAKE_ARGS)
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" -DTARN_HARDENING=OFF $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^(sdl|e2e)$$'
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 TARN_SOAK_CHECK_RSS=0 \
@@ -91,7 +112,7 @@ test-asan: setup
 # libFuzzer targets need clang.
 fuzz-build: setup
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DTARN_WITH_FUZZ=ON \
-	  -DTARN_WITH_SDL=OFF -DTARN_WITH_TOOLS=OFF -DTARN_WITH_BENCH=OFF
+	  -DTARN_WITH_SDL=OFF -DTARN_WITH_TOOLS=OFF -DTARN_WITH_BENCH=OFF -DTARN_HARDENING=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 
 test-fuzz: fuzz-build

@@ -1,4 +1,4 @@
-# What `cmake --install` puts where, and the .deb that `cpack -G DEB` makes of it.
+# What `cmake --install` puts where, and the packages cpack makes of it (.deb, .rpm).
 # The installed tarn finds its data from where it is itself installed (bin/../share/tarn),
 # so one build serves any prefix, a staged install and the package alike.
 
@@ -14,12 +14,56 @@ endif()
 # The shipped data, read-only where it is installed; tarn --init copies it.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tarn)
 
-# The menu entry and its icon (tarn-shot's picture of the desktop, see make_icons.sh).
-install(FILES ${TARN_PACKAGING}/tarn.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# NEWS: the release this is, its date, and what each version brought.
+include(${TARN_PACKAGING}/news.cmake)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/NEWS)
+tarn_read_news(${CMAKE_SOURCE_DIR}/NEWS)
+list(GET TARN_NEWS_VERSIONS 0 TARN_NEWS_LATEST)
+if(NOT TARN_NEWS_LATEST STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "NEWS begins with Tarn ${TARN_NEWS_LATEST}, but the project is version "
+    "${PROJECT_VERSION}: add its entry to NEWS")
+endif()
+set(TARN_RELEASE_DATE ${TARN_NEWS_DATE_${PROJECT_VERSION}})
+
+# The licences of what is installed, as SPDX names them: the code, the console
+# font and two of the shipped fonts (the third is in the public domain).
+set(TARN_SPDX_LICENSE "MIT AND OFL-1.1 AND Bitstream-Vera")
+
+# The menu entry, named by the application's id, and its icon (tarn-shot's picture
+# of the desktop, see make_icons.sh).
+configure_file(${TARN_PACKAGING}/tarn.desktop.in ${CMAKE_BINARY_DIR}/packaging/${TARN_APP_ID}.desktop
+  @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARN_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 32 48 64 128 256)
   install(FILES ${TARN_PACKAGING}/icons/tarn-${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tarn.png)
 endforeach()
+
+# AppStream metadata, for software centres. The home page and the screenshot are
+# public addresses that only whoever publishes Tarn can give; without them the
+# entries are left out.
+set(TARN_HOMEPAGE_URL "" CACHE STRING "Public address of Tarn's home page (AppStream, packages)")
+set(TARN_SCREENSHOT_URL "" CACHE STRING
+  "Public address of a PNG of the desktop, such as docs/desktop.png published (AppStream)")
+set(TARN_METAINFO_URLS "")
+if(TARN_HOMEPAGE_URL)
+  set(TARN_METAINFO_URLS "  <url type=\"homepage\">${TARN_HOMEPAGE_URL}</url>\n")
+endif()
+set(TARN_METAINFO_SCREENSHOTS "")
+if(TARN_SCREENSHOT_URL)
+  set(TARN_METAINFO_SCREENSHOTS "  <screenshots>
+    <screenshot type=\"default\">
+      <caption>The shipped desktop: the task band, the Files button and two windows</caption>
+      <image type=\"source\" width=\"640\" height=\"480\">${TARN_SCREENSHOT_URL}</image>
+    </screenshot>
+  </screenshots>\n")
+endif()
+tarn_news_releases(TARN_METAINFO_RELEASES "    ")
+configure_file(${TARN_PACKAGING}/tarn.metainfo.xml.in
+  ${CMAKE_BINARY_DIR}/packaging/${TARN_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARN_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Man pages, with the version and the installed places filled in, compressed as
 # Debian keeps them.
@@ -34,50 +78,115 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${TARN_MAN_FILES})
 install(FILES ${TARN_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The README (with the picture it shows), the code's licence and the fonts' licences.
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
-  ${CMAKE_SOURCE_DIR}/src/host/console_font.LICENSE ${TARN_PACKAGING}/copyright
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README (with the picture it shows), the copyright file (the code's licence in
+# full) and the fonts' licences.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/src/host/console_font.LICENSE
+  ${TARN_PACKAGING}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/data/fonts/README DESTINATION ${CMAKE_INSTALL_DOCDIR}
   RENAME README.fonts)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/desktop.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
-# cpack -G DEB: one package, its dependencies read from the programs by dpkg-shlibdeps.
-set(TARN_PACKAGE_MAINTAINER "The Tarn developers <tarn@localhost>" CACHE STRING
-  "The Maintainer field of the .deb")
+# Stripped programs keep no compiler notes either (.comment), as Debian's own
+# packages strip them.
+if(CMAKE_OBJCOPY)
+  foreach(program tarn tarn-check tarn-shot tarn-font)
+    install(CODE "
+      set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
+      if(CMAKE_INSTALL_DO_STRIP AND EXISTS \"\${program}\")
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${program}\")
+      endif()")
+  endforeach()
+endif()
+
+# The packages: cpack -G DEB and cpack -G RPM, from the install rules above. Both
+# also hold share/doc/tarn/changelog.gz, NEWS as a Debian changelog signed by the
+# maintainer (changelog.cmake), and make none without one: the setting
+# TARN_PACKAGE_MAINTAINER ("Name <address>"), else git's user.name and user.email
+# when cpack runs (package_config.cmake).
+set(TARN_PACKAGE_MAINTAINER "" CACHE STRING
+  "The packages' maintainer, \"Name <address>\" (empty: git's user.name and user.email)")
+# Build folders made before kept an address that reaches nobody.
+if(TARN_PACKAGE_MAINTAINER STREQUAL "The Tarn developers <tarn@localhost>")
+  set_property(CACHE TARN_PACKAGE_MAINTAINER PROPERTY VALUE "")
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarn)
 set(CPACK_PACKAGE_VENDOR "The Tarn developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small mouse-driven desktop in 640 x 480 and 16 colours")
-set(CPACK_PACKAGE_DESCRIPTION "Tarn opens a desktop with a task band, a Files button and \
-two windows that you drag by their title bars. The active window shows formatted text from \
-its content file, read again on every pass, so edits show at once. Its data are plain files, \
-and tarn --init DIR makes a copy to edit. With tarn-check (finds mistakes in the data), \
-tarn-shot (the desktop as a PNG) and tarn-font (bitmap fonts from glyph sheets).")
+# Two paragraphs, wrapped as the package managers show them, "." between them as a
+# .deb marks an empty line (the .rpm gets an empty line).
+set(CPACK_PACKAGE_DESCRIPTION "Tarn opens a desktop with a task band, a Files button and two windows
+that you drag by their title bars with the mouse. The active window shows
+formatted text from its content file, read again on every pass, so that a
+saved change shows at once.
+.
+Everything the desktop shows comes from plain files: a palette, two content
+files and bitmap fonts, and tarn --init makes a copy of them to change. The
+package also holds tarn-check, which finds the mistakes in such a folder,
+tarn-shot, which draws the desktop as a PNG without a display, and
+tarn-font, which makes bitmap fonts from glyph sheets.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PROJECT_CONFIG_FILE ${TARN_PACKAGING}/package_config.cmake)
+set(CPACK_INSTALL_SCRIPTS ${TARN_PACKAGING}/changelog.cmake)
+set(CPACK_TARN_MAINTAINER "${TARN_PACKAGE_MAINTAINER}")
+set(CPACK_TARN_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_TARN_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_TARN_PACKAGING ${TARN_PACKAGING})
+if(TARN_HOMEPAGE_URL)
+  set(CPACK_PACKAGE_HOMEPAGE_URL ${TARN_HOMEPAGE_URL})
+endif()
+# The .deb: its dependencies read from the programs by dpkg-shlibdeps.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TARN_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The .rpm: its dependencies found by rpmbuild; it owns only Tarn's own folders.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_LICENSE "${TARN_SPDX_LICENSE}")
+set(CPACK_RPM_PACKAGE_SUMMARY "Small mouse-driven desktop in 640 x 480 and 16 colours")
+set(CPACK_RPM_PACKAGE_GROUP "User Interface/Desktops")
+# No /usr/lib/.build-id links, folders every package would share.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+string(REPLACE "\n.\n" "\n\n" CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_RPM_PACKAGE_DESCRIPTION}")
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+  /usr/share/applications /usr/share/metainfo /usr/share/man /usr/share/man/man1
+  /usr/share/icons /usr/share/icons/hicolor)
+foreach(size 16 32 48 64 128 256)
+  list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/icons/hicolor/${size}x${size} /usr/share/icons/hicolor/${size}x${size}/apps)
+endforeach()
+# cpack -G TGZ --config CPackSourceConfig.cmake (make package_source) holds what
+# make dist holds, less what git would leave out of it too; make dist is the release.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME tarn-${PROJECT_VERSION})
+string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" TARN_SOURCE_RE "${CMAKE_SOURCE_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES "^${TARN_SOURCE_RE}/(\\.git|build[^/]*|out|\\.cache)(/|$)"
+  "^${TARN_SOURCE_RE}/tarn-[0-9][^/]*\\.tar\\.gz$")
+# CPack writes the list into its configuration as it stands, where CMake reads
+# every backslash again.
+string(REPLACE "\\" "\\\\" CPACK_SOURCE_IGNORE_FILES "${CPACK_SOURCE_IGNORE_FILES}")
 include(CPack)
 
-# The tests of all this: a build without the tests, an install into a scratch
-# prefix, and the package.
+# The tests of all this: a build without the tests, the source tarball built in a
+# folder of its own, an install into a scratch prefix, and the packages.
 if(BUILD_TESTING)
   add_test(NAME packaging_without_tests COMMAND bash
     ${CMAKE_SOURCE_DIR}/tests/packaging/without_tests_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(packaging_without_tests PROPERTIES TIMEOUT 120 LABELS packaging)
+  add_test(NAME packaging_dist COMMAND bash
+    ${CMAKE_SOURCE_DIR}/tests/packaging/dist_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(packaging_dist PROPERTIES TIMEOUT 600 LABELS packaging SKIP_RETURN_CODE 77)
 endif()
 if(BUILD_TESTING AND TARGET tarn AND TARN_WITH_TOOLS)
-  foreach(name install deb)
+  foreach(name install deb rpm)
     add_test(NAME packaging_${name}
       COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/${name}_test.sh
               ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-    # Under Xvfb like the end-to-end tests, and one at a time: both install from the
+    # Under Xvfb like the end-to-end tests, and one at a time: all install from the
     # build folder.
     set_tests_properties(packaging_${name} PROPERTIES TIMEOUT 180 LABELS "e2e;packaging"
       RUN_SERIAL TRUE)

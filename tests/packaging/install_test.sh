@@ -1,36 +1,44 @@
 # cmake --install into a scratch prefix: the files it puts there, the menu entry
-# (desktop-file-validate) and the man pages (man --warnings), the installed
-# programs finding the data installed with them, and the menu entry's command
-# starting the desktop under Xvfb from an empty folder.
+# (desktop-file-validate), the AppStream metadata (appstreamcli) and the man pages
+# (man --warnings, lexgrog), the installed programs finding the data installed
+# with them, and the menu entry's command starting the desktop under Xvfb from an
+# empty folder, its window of the application's class and with Tarn's icon.
 #   bash install_test.sh BUILD_DIR SOURCE_DIR
 BUILD=$(realpath "${1:?build folder}")
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
 e2e_init "$BUILD/tarn" "$2"
-for tool in desktop-file-validate man identify; do
+for tool in desktop-file-validate appstreamcli man lexgrog identify xprop; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
+id=$(app_id "$BUILD")
+[ -n "$id" ] || fail "no TARN_APP_ID in $BUILD/CMakeCache.txt"
+read -r news_version news_date <<<"$(news_latest "$E2E_SOURCE")"
 
 PREFIX="$E2E_TMP/prefix with space"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$E2E_TMP/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$E2E_TMP/install.log")"
 
 # Exactly the files an install should hold, and the data as shipped.
-installed_files "$E2E_SOURCE" >"$E2E_TMP/want"
+installed_files "$E2E_SOURCE" "$id" >"$E2E_TMP/want"
 files_below "$PREFIX" >"$E2E_TMP/got"
 diff "$E2E_TMP/want" "$E2E_TMP/got" >"$E2E_TMP/files.diff" ||
   fail "the install holds other files than it should (< missing, > extra): $(cat "$E2E_TMP/files.diff")"
 diff -r "$E2E_SOURCE/data" "$PREFIX/share/tarn" >/dev/null || fail "share/tarn is not data/"
-cmp -s "$E2E_SOURCE/LICENSE" "$PREFIX/share/doc/tarn/LICENSE" || fail "share/doc/tarn/LICENSE differs"
+# The code's licence, word for word in the copyright file.
+words() { sed -e 's/^ \.$//' "$@" | tr -s ' \n' '  '; }
+[[ $(words "$PREFIX/share/doc/tarn/copyright") == *"$(sed -n '/^Permission/,$p' "$E2E_SOURCE/LICENSE" | words)"* ]] ||
+  fail "share/doc/tarn/copyright does not hold LICENSE's terms"
 
 # Every program answers with the one version.
 version=$("$BUILD/tarn" --version | cut -d' ' -f2)
 for p in tarn tarn-check tarn-shot tarn-font; do
   [ -x "$PREFIX/bin/$p" ] || fail "bin/$p is not a program"
   [ "$("$PREFIX/bin/$p" --version)" = "$p $version" ] || fail "bin/$p --version: $("$PREFIX/bin/$p" --version)"
-  grep -q "^\.TH [-A-Z\\]* 1 \"\" \"Tarn $version\"" <(gzip -dc "$PREFIX/share/man/man1/$p.1.gz") ||
-    fail "the man page of $p does not carry version $version"
+  grep -q "^\.TH [-A-Z\\]* 1 \"$news_date\" \"Tarn $version\"" <(gzip -dc "$PREFIX/share/man/man1/$p.1.gz") ||
+    fail "the man page of $p does not carry version $version of $news_date (NEWS)"
 done
+[ "$version" = "$news_version" ] || fail "NEWS begins with $news_version, the programs are $version"
 
 # The man pages render without a warning.
 for p in tarn tarn-check tarn-shot tarn-font; do
@@ -39,6 +47,11 @@ for p in tarn tarn-check tarn-shot tarn-font; do
     fail "man -l $p.1.gz failed: $(cat "$E2E_TMP/man.err")"
   [ ! -s "$E2E_TMP/man.err" ] || fail "man --warnings on $p.1.gz: $(cat "$E2E_TMP/man.err")"
   grep -q "^NAME" "$E2E_TMP/man.out" || fail "man -l $p.1.gz shows no NAME section"
+  # What apropos and whatis show: the NAME line as mandb reads it, plain words.
+  whatis=$(lexgrog "$page") || fail "lexgrog cannot read the NAME line of $p.1.gz"
+  whatis=${whatis#"$page: "}
+  [[ $whatis =~ ^\"$p\ -\ [a-z].*[[:alnum:]]\"$ ]] && [[ $whatis != *"  "* ]] ||
+    fail "apropos would show $p.1.gz as: $whatis"
 done
 
 # The icon, in each size it claims.
@@ -48,29 +61,63 @@ for size in 16 32 48 64 128 256; do
   [ "$got" = "PNG ${size}x$size" ] || fail "the ${size}x$size icon is $got"
 done
 
-# The menu entry is valid, names that icon, and runs an installed program.
-entry="$PREFIX/share/applications/tarn.desktop"
+# The menu entry, named by the application's id, is valid, names that icon and
+# the window's class, and runs an installed program: a desktop of one's own when
+# there is one, else the shipped one.
+entry="$PREFIX/share/applications/$id.desktop"
 desktop-file-validate "$entry" >"$E2E_TMP/validate" 2>&1 || fail "desktop-file-validate: $(cat "$E2E_TMP/validate")"
 [ ! -s "$E2E_TMP/validate" ] || fail "desktop-file-validate warns: $(cat "$E2E_TMP/validate")"
 grep -qx 'Icon=tarn' "$entry" || fail "the menu entry names another icon"
+grep -qx "StartupWMClass=$id" "$entry" || fail "the menu entry names another window class"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
-[[ $exec_line != *%* ]] || fail "the menu entry's command takes arguments: $exec_line"
+[ "$exec_line" = "tarn --own-or-shipped" ] || fail "the menu entry's command: $exec_line"
 read -r -a exec_words <<<"$exec_line"
 [ -x "$PREFIX/bin/${exec_words[0]}" ] || fail "the menu entry runs ${exec_words[0]}, which is not installed"
+# A tarn that does not know the option yet starts the shipped desktop as before.
+grep -q -- --own-or-shipped <("$PREFIX/bin/tarn" --help) || exec_words=(tarn --shipped)
+
+# The AppStream metadata: valid with every pedantic check and no network, of the
+# menu entry's id, released as NEWS says.
+metainfo="$PREFIX/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$metainfo" >"$E2E_TMP/appstream" 2>&1 ||
+  fail "appstreamcli validate: $(cat "$E2E_TMP/appstream")"
+grep -qE '^[EWIP]: ' "$E2E_TMP/appstream" && fail "appstreamcli validate --pedantic: $(cat "$E2E_TMP/appstream")"
+grep -qF "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo does not launch $id.desktop"
+grep -qF "<release version=\"$news_version\" date=\"$news_date\">" "$metainfo" ||
+  fail "the metainfo's releases do not begin with NEWS's $news_version of $news_date"
+grep -qF "<li>$(sed -n '/^\* /{s/^\* //p;q}' "$E2E_SOURCE/NEWS")" "$metainfo" ||
+  fail "the metainfo's release does not hold NEWS's first item"
 
 # The installed desktop finds the data installed with it.
 grep -qF "The shipped data: $PREFIX/share/tarn" <("$PREFIX/bin/tarn" --help) ||
   fail "the installed tarn does not find its data: $("$PREFIX/bin/tarn" --help | tail -n 1)"
 check_init "$PREFIX/bin/tarn" "$PREFIX/share/tarn"
 
-# The menu entry's command, as a menu runs it: found on PATH, in an empty folder.
-mkdir "$E2E_TMP/empty"
+# The menu entry's command, as a menu runs it: found on PATH, in an empty folder,
+# for a person who has no desktop of their own.
+mkdir "$E2E_TMP/empty" "$E2E_TMP/home"
 start_tarn() {
-  (cd "$E2E_TMP/empty" && PATH="$PREFIX/bin:$PATH" exec "${exec_words[@]}" \
-    >"$TARN_OUT" 2>"$TARN_ERR" </dev/null) &
+  (cd "$E2E_TMP/empty" && HOME="$E2E_TMP/home" XDG_DATA_HOME="$E2E_TMP/home/.local/share" \
+    PATH="$PREFIX/bin:$PATH" exec "${exec_words[@]}" >"$TARN_OUT" 2>"$TARN_ERR" </dev/null) &
   TARN_PID=$!
 }
 start_desktop
+# Its window is of the application's class, so that task bars match it to the
+# menu entry, and carries the 64 x 64 icon, pixel for pixel.
+[ "$(xprop -id "$TARN_WINDOW" -notype WM_CLASS)" = "WM_CLASS = \"$id\", \"$id\"" ] ||
+  fail "the window's class: $(xprop -id "$TARN_WINDOW" WM_CLASS)"
+xprop -id "$TARN_WINDOW" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' | tr -d ' ' | tr ',' '\n' \
+  >"$E2E_TMP/icon.got"
+{
+  echo 64
+  echo 64
+  convert "$E2E_SOURCE/packaging/icons/tarn-64.png" -depth 8 RGBA:- | od -An -v -tu1 -w4 |
+    awk '{ printf "%u\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }'
+} >"$E2E_TMP/icon.want"
+cmp -s "$E2E_TMP/icon.want" "$E2E_TMP/icon.got" ||
+  fail "the window's _NET_WM_ICON is not packaging/icons/tarn-64.png: $(head -c 200 "$E2E_TMP/icon.got")"
 desk=$(E2E_DATA="$PREFIX/share/tarn" rgb 14)
 desk_shown() { shot=$(screenshot desk) && [ "$(pixel "$shot" "$(sx 600)" "$(sy 100)")" = "$desk" ]; }
 wait_until 5 desk_shown || fail "the menu entry's desktop does not show the shipped desktop colour"

@@ -1,21 +1,60 @@
 # Shared by the packaging tests: what an install holds, and how to start the
 # desktop's menu entry. Sourced after tests/e2e/lib.sh.
 
-# installed_files SOURCE: every file an install puts below its prefix, one a line,
-# sorted: the four programs, the shipped data, the menu entry and its icons, the
-# man pages and the documents with the licences.
+# app_id BUILD: the application's id the build was configured with (TARN_APP_ID).
+app_id() {
+  sed -n 's/^TARN_APP_ID:STRING=//p' "$1/CMakeCache.txt"
+}
+
+# installed_files SOURCE ID: every file an install puts below its prefix, one a
+# line, sorted: the four programs, the shipped data, the menu entry and its icons,
+# the AppStream metadata, the man pages and the documents with the licences.
 installed_files() {
-  local source=$1
+  local source=$1 id=$2
   {
     printf 'bin/%s\n' tarn tarn-check tarn-shot tarn-font
     (cd "$source/data" && find . -type f | sed 's|^\./|share/tarn/|')
-    echo share/applications/tarn.desktop
+    echo "share/applications/$id.desktop"
     printf 'share/icons/hicolor/%sx%s/apps/tarn.png\n' 16 16 32 32 48 48 64 64 128 128 256 256
+    echo "share/metainfo/$id.metainfo.xml"
     printf 'share/man/man1/%s.1.gz\n' tarn tarn-check tarn-shot tarn-font
-    printf 'share/doc/tarn/%s\n' README.md LICENSE console_font.LICENSE README.fonts copyright \
+    printf 'share/doc/tarn/%s\n' README.md console_font.LICENSE README.fonts copyright \
       docs/desktop.png
   } | LC_ALL=C sort
 }
+
+# packaged_files SOURCE ID: what a package holds below /usr: an install's files
+# and the changelog made from NEWS.
+packaged_files() {
+  { installed_files "$1" "$2"; echo share/doc/tarn/changelog.gz; } | LC_ALL=C sort
+}
+
+# news_latest SOURCE: "VERSION DATE" of NEWS's newest entry.
+news_latest() {
+  sed -n 's/^Tarn \([0-9.]*\) (\([0-9-]*\))$/\1 \2/p' "$1/NEWS" | head -n 1
+}
+
+# make_package BUILD GENERATOR OUT [ENV...]: cpack -G GENERATOR of the build into
+# OUT, with the maintainer git gives in the environment ENV (or none at all), and
+# the package file's path in PACKAGE. The build's own maintainer setting and the
+# machine's git identity are left out: the test says who maintains.
+make_package() {
+  local build=$1 generator=$2 out=$3
+  shift 3
+  mkdir -p "$out/empty-home"
+  (cd "$out" && env HOME="$out/empty-home" XDG_CONFIG_HOME="$out/empty-home" GIT_CONFIG_NOSYSTEM=1 \
+     GIT_CONFIG_GLOBAL=/dev/null GIT_DIR="$out/no-repository" "$@" \
+     cpack --config "$build/CPackConfig.cmake" -G "$generator" -B "$out" -D CPACK_TARN_MAINTAINER=) \
+    >"$out/cpack.log" 2>&1 || return 1
+  local made=("$out"/*."${generator,,}")
+  [ "${#made[@]}" = 1 ] && [ -f "${made[0]}" ] || return 1
+  PACKAGE=${made[0]}
+}
+
+# A maintainer as git's configuration in the environment gives it.
+TEST_MAINTAINER="Ann Packager <ann@tarn.test>"
+TEST_GIT_IDENTITY=(GIT_CONFIG_COUNT=2 GIT_CONFIG_KEY_0=user.name "GIT_CONFIG_VALUE_0=Ann Packager"
+  GIT_CONFIG_KEY_1=user.email GIT_CONFIG_VALUE_1=ann@tarn.test)
 
 # files_below DIR: the files below DIR, relative to it, sorted.
 files_below() {

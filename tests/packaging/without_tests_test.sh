@@ -1,6 +1,7 @@
 # A build with -DBUILD_TESTING=OFF, as `make run` and packagers configure it: it
 # needs no GoogleTest (CMake is told there is none) and makes the four programs and
-# no test program.
+# no test program. With the tests on and no GoogleTest, configuring says what to
+# install, or how to build without the tests.
 #   bash without_tests_test.sh BUILD_DIR SOURCE_DIR
 set -u
 SOURCE=$(realpath "${2:?source tree}")
@@ -17,3 +18,10 @@ done
 ! grep -E '^\.\.\. (tests_|tarn_test_support)' "$tmp/targets" || fail "test programs are built"
 [ ! -e "$tmp/CTestTestfile.cmake" ] || ! grep -q add_test "$tmp/CTestTestfile.cmake" ||
   fail "tests are registered"
+
+cmake -S "$SOURCE" -B "$tmp/with-tests" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  >"$tmp/with-tests.log" 2>&1 && fail "configuring the tests without GoogleTest succeeded"
+for hint in libgtest-dev -DBUILD_TESTING=OFF; do
+  grep -qF -- "$hint" "$tmp/with-tests.log" ||
+    fail "configuring the tests without GoogleTest does not say $hint: $(cat "$tmp/with-tests.log")"
+done

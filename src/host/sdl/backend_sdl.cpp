@@ -141,6 +141,10 @@ bool BackendOpenDisplay() {
   // The software renderer draws straight onto the window's own framebuffer (shared
   // memory under X), not through a GL texture again.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The window's class (X) and app id (Wayland) name the menu entry, ID.desktop,
+  // so that task bars find its icon. SDL 2 reads them from the environment.
+  setenv("SDL_VIDEO_X11_WMCLASS", TARN_APP_ID, 1);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", TARN_APP_ID, 1);
   // Why the display did not open goes to standard error; standard output carries
   // only the console text.
   auto Refused = [] {
@@ -167,7 +171,10 @@ bool BackendOpenDisplay() {
       SDL_WINDOW_RESIZABLE | (RequestedDisplay.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   Window = SDL_CreateWindow("Tarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             RasterWidth * Factor, RasterHeight * Factor, Flags);
-  if (Window) Renderer = ChooseRenderer();
+  if (Window) {
+    SetWindowIcon();
+    Renderer = ChooseRenderer();
+  }
   if (!Renderer) {
     if (Window) SDL_DestroyWindow(Window);
     Window = nullptr;

@@ -51,6 +51,9 @@ void HandleEventsUntil(Clock::time_point Deadline, bool StopAtEvent);
 // in the copy SDL loaded; null when it is not loaded or has no such function.
 void* LoadedFunction(const char* Library, const char* Function);
 
+// The window's icon, Tarn's own (backend_sdl_icon.cpp).
+void SetWindowIcon();
+
 // Waiting between passes (backend_sdl_wait.cpp): the display connection to wait
 // on, found when the display opens, and the change notices.
 void OpenWaiting();
