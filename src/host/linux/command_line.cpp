@@ -58,6 +58,7 @@ const char* const TarnHelp =
     "(xdg-user-dir PICTURES, else your home folder), the only file the desktop ever\n"
     "writes. When the desktop stops with its report, a line on standard error says\n"
     "which file, and in which data folder, the fault lies in.\n"
+    "A value is given as --data DIR or as --data=DIR; -- ends the options.\n"
     "Exit code: 0 when the desktop ends (by Esc or with its report on standard\n"
     "output), 1 when a folder cannot be used, 2 for a usage error.\n";
 
