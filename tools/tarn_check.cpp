@@ -73,6 +73,7 @@ const char* const UsageText =
 
 bool Quiet = false;
 bool Colors = false;
+std::string Program = "tarn-check";  // as the person typed it, for the commands it suggests
 std::string Shown;  // DIR as the messages show it: "" or "DIR/"
 int Errors = 0, Warnings = 0;
 // The report is gathered by kind of file and printed palette first, then the
@@ -130,8 +131,8 @@ bool CheckLineEnds(const std::string& Name, const std::string& Bytes) {
       Warning(Name + ":" + LineColumn(Bytes, int64_t(I)),
               std::string(AnyCr ? "a line ends with LF alone" : "LF-only line ends") +
                   ": only CR LF (or CR) separates fields, so the lines run together; "
-                  "save the file with CR LF line ends, or mend them with: tarn-check "
-                  "--mend-line-ends " + ShellWord(Shown + Name));
+                  "save the file with CR LF line ends, or mend them with: " +
+                  ShellWord(Program) + " --mend-line-ends " + ShellWord(Shown + Name));
       return true;
     }
   return false;
@@ -741,6 +742,7 @@ int Check() {
 
 int main(int Argc, char** Argv) {
   OpenClosedStandardStreams();
+  if (Argc > 0 && std::strchr(Argv[0], '/')) Program = Argv[0];
   const Arguments Given = ReadArguments(std::vector<std::string>(Argv + 1, Argv + Argc),
                                         {{"--data", OptionRule::NeedsValue, "a folder"},
                                          {"--quiet"},

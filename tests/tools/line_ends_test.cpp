@@ -107,10 +107,11 @@ TEST(LineEnds, TheWarningShowsTheMendAndTheMendedFolderChecksClean) {
   fs::copy(SourceDir() / "data", Dir.Path() / "my desk", fs::copy_options::recursive);
   Dir.Write("my desk/app2.twc", "Text\n\"$c4mended\"\n4\n3\n0\nfixed\n");
   const ToolRun Before = RunCheck(Dir, {"--quiet", "my desk"});
+  // The command as the person typed it: here the program's whole path.
   EXPECT_NE(Before.Out.find("my desk/app2.twc:1:5: warning: LF-only line ends: only CR LF (or CR) "
                             "separates fields, so the lines run together; save the file with CR "
-                            "LF line ends, or mend them with: tarn-check --mend-line-ends 'my "
-                            "desk/app2.twc'\n"),
+                            "LF line ends, or mend them with: " + std::string(TARN_BINARY_DIR) +
+                            "/tarn-check --mend-line-ends 'my desk/app2.twc'\n"),
             std::string::npos)
       << Before.Out;
   // The mend exactly as the warning gives it.
