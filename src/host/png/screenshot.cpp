@@ -95,7 +95,9 @@ std::string PicturesFolder() {
 std::string ScreenshotName(const std::tm& When, int Try) {
   char Stamp[64];
   std::strftime(Stamp, sizeof Stamp, "%Y-%m-%d-%H-%M-%S", &When);
-  return std::string("tarn-") + Stamp + (Try > 1 ? "-" + std::to_string(Try) : "") + ".png";
+  std::string Name = std::string("tarn-") + Stamp;
+  if (Try > 1) Name += '-' + std::to_string(Try);
+  return Name + ".png";
 }
 
 std::string SaveScreenshot() {
