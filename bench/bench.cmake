@@ -12,7 +12,7 @@ if(TARN_WITH_SDL)
   add_executable(tarn_bench_sdl ${CMAKE_CURRENT_LIST_DIR}/present_bench.cpp
     ${TARN_SDL_OBJECTS})
   target_include_directories(tarn_bench_sdl PRIVATE ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(tarn_bench_sdl PRIVATE SDL2::SDL2 benchmark::benchmark)
+  target_link_libraries(tarn_bench_sdl PRIVATE SDL2::SDL2 PNG::PNG benchmark::benchmark)
 
   # The least a desktop of this size can do: one window, one texture, a frame on
   # every pointer move at most 60 times a second; or only waiting for events. It

@@ -1,11 +1,13 @@
 // tarn-check: reads a data directory as the desktop would and reports everything it
 // would meet there, without a display and without changing the directory.
 //
-//   tarn-check [--quiet] [--colors] [DIR]
+//   tarn-check [--quiet] [--colors] [--data DIR | DIR]
+//   tarn-check [--quiet] --mend-line-ends FILE...
 //
 // Each file goes through Tarn's own readers on the headless backend. When one of
 // them stops the program, the stop's report gives the message, and the check goes
-// on with the next file (for a font: with the next glyph).
+// on with the next file (for a font: with the next glyph). --mend-line-ends is the
+// one thing it ever changes: the line ends of the files named.
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "content/content.h"
 #include "devices/palette.h"
 #include "host/linux/command_line.h"
+#include "line_ends.h"
 #include "platform/fault_place.h"
 #include "platform/files.h"
 #include "host/headless/headless.h"
@@ -36,7 +39,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const UsageText =
-    "usage: tarn-check [--quiet] [--colors] [DIR]\n"
+    "usage: tarn-check [--quiet] [--colors] [--data DIR | DIR]\n"
+    "       tarn-check [--quiet] --mend-line-ends FILE...\n"
     "       tarn-check --help | --version\n"
     "\n"
     "Reads the data directory DIR (default: the working directory) as the desktop\n"
@@ -48,18 +52,28 @@ const char* const UsageText =
     "  FILE:LINE:COLUMN: warning: ...            legal, but likely a mistake\n"
     "Nothing in DIR is changed.\n"
     "\n"
-    "  --quiet   print only the problems, errors and warnings; nothing at all when\n"
-    "            there are none\n"
-    "  --colors  show each palette colour as a swatch (a terminal with 24-bit colour)\n"
+    "  --data DIR  the data directory (DIR alone says the same)\n"
+    "  --quiet     print only the problems, errors and warnings; nothing at all when\n"
+    "              there are none\n"
+    "  --colors    show each palette colour as a swatch (a terminal with 24-bit colour)\n"
+    "  --mend-line-ends FILE...\n"
+    "              make every line end of each FILE that is an LF alone CR LF, the\n"
+    "              line end Tarn reads; CR LF and a CR alone (a line break inside a\n"
+    "              text) stay, and so does every other byte. The new file is written\n"
+    "              beside the old one and renamed over it, with the old one's mode.\n"
+    "  --          ends the options: a DIR or FILE after it may start with \"-\"\n"
     "\n"
     "Exit code: 0 when the desktop would start and run (warnings or not), 1 when it\n"
     "would stop (at start-up, on its first pass, or once window 1 is active and its\n"
-    "text is drawn), 2 for a usage error.\n";
+    "text is drawn) or DIR cannot be entered, 2 for a usage error. With\n"
+    "--mend-line-ends: 0 when every FILE is mended or needed nothing, 1 when one\n"
+    "cannot be read or written, 2 for a usage error.\n";
 
 // ---- Reporting ------------------------------------------------------------------
 
 bool Quiet = false;
 bool Colors = false;
+std::string Program = "tarn-check";  // as the person typed it, for the commands it suggests
 std::string Shown;  // DIR as the messages show it: "" or "DIR/"
 int Errors = 0, Warnings = 0;
 // The report is gathered by kind of file and printed palette first, then the
@@ -117,7 +131,8 @@ bool CheckLineEnds(const std::string& Name, const std::string& Bytes) {
       Warning(Name + ":" + LineColumn(Bytes, int64_t(I)),
               std::string(AnyCr ? "a line ends with LF alone" : "LF-only line ends") +
                   ": only CR LF (or CR) separates fields, so the lines run together; "
-                  "save the file with CR LF line ends");
+                  "save the file with CR LF line ends, or mend them with: " +
+                  ShellWord(Program) + " --mend-line-ends " + ShellWord(Shown + Name));
       return true;
     }
   return false;
@@ -727,35 +742,49 @@ int Check() {
 
 int main(int Argc, char** Argv) {
   OpenClosedStandardStreams();
-  std::string Dir;
-  for (int I = 1; I < Argc; ++I) {
-    const std::string A = Argv[I];
-    if (A == "--help" || A == "-h") {
-      std::cout << UsageText;
-      return 0;
-    }
-    if (A == "--version") {
-      std::cout << VersionLine("tarn-check");
-      return 0;
-    }
-    if (A == "--quiet") Quiet = true;
-    else if (A == "--colors") Colors = true;
-    else if (A.size() > 1 && A[0] == '-') {
-      std::cerr << "tarn-check: unknown option " << A << "\n" << UsageText;
-      return 2;
-    } else if (Dir.empty()) Dir = A;
-    else {
-      std::cerr << "tarn-check: one DIR only\n" << UsageText;
-      return 2;
-    }
+  if (Argc > 0 && std::strchr(Argv[0], '/')) Program = Argv[0];
+  const Arguments Given = ReadArguments(std::vector<std::string>(Argv + 1, Argv + Argc),
+                                        {{"--data", OptionRule::NeedsValue, "a folder"},
+                                         {"--quiet"},
+                                         {"--colors"},
+                                         {"--mend-line-ends"},
+                                         {"--help"},
+                                         {"-h"},
+                                         {"--version"}});
+  auto Refuse = [](const std::string& What) { return UsageFailure("tarn-check", What, UsageText); };
+  if (!Given.Error.empty()) return Refuse(Given.Error);
+  if (Given.Has("--help") || Given.Has("-h")) {
+    std::cout << UsageText;
+    return 0;
   }
+  if (Given.Has("--version")) {
+    std::cout << VersionLine("tarn-check");
+    return 0;
+  }
+  Quiet = Given.Has("--quiet");
+  Colors = Given.Has("--colors");
+  if (Given.Has("--mend-line-ends")) {
+    if (Given.Has("--data") || Colors)
+      return Refuse(std::string(Colors ? "--colors" : "--data") +
+                    " and --mend-line-ends exclude each other");
+    if (Given.Operands.empty()) return Refuse("--mend-line-ends needs a FILE");
+    bool AllDone = true;
+    for (const std::string& File : Given.Operands)
+      AllDone = MendLineEnds(File, Quiet, std::cout, std::cerr) && AllDone;
+    return AllDone ? 0 : 1;
+  }
+  if (Given.Operands.size() > 1) return Refuse("one DIR only");
+  if (Given.Has("--data") && !Given.Operands.empty())
+    return Refuse("one DIR only: --data DIR or DIR, not both");
+  const std::string Dir = Given.Has("--data") ? Given.Last("--data")
+                          : Given.Operands.empty() ? std::string() : Given.Operands[0];
   if (!Dir.empty()) {
     std::error_code Err;
     fs::current_path(Dir, Err);
     if (Err) {
       std::cerr << "tarn-check: " << Dir << ": cannot enter the directory (" << Err.message()
                 << ")\n";
-      return 2;
+      return 1;
     }
     Shown = Dir + (Dir.back() == '/' ? "" : "/");
   }

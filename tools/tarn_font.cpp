@@ -43,7 +43,7 @@
 #include "platform/surface.h"
 #include "text/font.h"
 #include "text/render.h"
-#include "png_io.h"
+#include "host/png/png_io.h"
 
 namespace fs = std::filesystem;
 
@@ -80,6 +80,11 @@ struct ToolError {
 };
 
 [[noreturn]] void Fail(const std::string& Text) { throw ToolError{Text}; }
+
+// A command line the tool cannot take: what was wrong, the usage, exit code 2.
+struct UsageError {
+  std::string Text;
+};
 
 std::string ReadWholeFile(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
@@ -367,7 +372,8 @@ struct Bitmap {
 int Import(const std::string& FontFile, const std::string& SizeText, const std::string& SheetPath) {
   char* End = nullptr;
   const long Size = std::strtol(SizeText.c_str(), &End, 10);
-  if (SizeText.empty() || *End || Size < 4 || Size > 64) Fail("SIZE is a pixel size 4..64");
+  if (SizeText.empty() || *End || Size < 4 || Size > 64)
+    throw UsageError{"SIZE is a pixel size 4..64, not \"" + SizeText + "\""};
   FT_Library Lib;
   if (FT_Init_FreeType(&Lib)) Fail("FreeType does not start");
   FT_Face Face;
@@ -506,7 +512,8 @@ int Show(const std::string& Path, const std::string& OutPath, std::string Text,
          const std::string& ScaleText) {
   char* End = nullptr;
   const long Scale = std::strtol(ScaleText.c_str(), &End, 10);
-  if (*End || Scale < 1 || Scale > 16) Fail("SCALE is a whole number 1..16");
+  if (ScaleText.empty() || *End || Scale < 1 || Scale > 16)
+    throw UsageError{"SCALE is a whole number 1..16, not \"" + ScaleText + "\""};
   // A line feed in the argument breaks the line as a carriage return does in Tarn.
   std::replace(Text.begin(), Text.end(), '\n', '\r');
   const std::string Out = fs::absolute(OutPath).string();
@@ -542,35 +549,60 @@ const char* const UsageText =
     "       tarn-font import FONTFILE SIZE SHEET\n"
     "       tarn-font show FILE.fnt OUT.png TEXT [SCALE]\n"
     "       tarn-font --help | --version\n"
-    "In TEXT a line feed breaks the line; Tarn's markup ($b $u $i $cN $$) works.\n";
+    "SIZE is a pixel size 4..64, SCALE a whole number 1..16 (default 1). In TEXT a\n"
+    "line feed breaks the line; Tarn's markup ($b $u $i $cN $$) works. -- ends the\n"
+    "options: a TEXT or file after it may start with \"-\".\n"
+    "Exit code: 0 when done, 1 when a file cannot be read or written (or is no font\n"
+    "or sheet), 2 for a usage error.\n";
 
-int Usage() {
-  std::cerr << UsageText;
-  return 2;
+// What each command takes, for the message when it is given something else.
+struct Command {
+  const char* Name;
+  size_t Least, Most;  // operands after the command's name
+  const char* Takes;
+};
+constexpr Command Commands[] = {
+    {"dump", 1, 1, "FILE.fnt"},
+    {"build", 2, 2, "SHEET FILE.fnt"},
+    {"import", 3, 3, "FONTFILE SIZE SHEET"},
+    {"show", 3, 4, "FILE.fnt OUT.png TEXT [SCALE]"},
+};
+
+int Run(const std::vector<std::string>& Args) {
+  if (Args.empty()) throw UsageError{"no command: dump, build, import or show"};
+  const Command* C = nullptr;
+  for (const Command& K : Commands)
+    if (Args[0] == K.Name) C = &K;
+  if (!C) throw UsageError{"unknown command \"" + Args[0] + "\": dump, build, import or show"};
+  if (Args.size() - 1 < C->Least || Args.size() - 1 > C->Most)
+    throw UsageError{std::string(C->Name) + " takes " + C->Takes};
+  if (Args[0] == "dump") return Dump(Args[1]);
+  if (Args[0] == "build") return Build(Args[1], Args[2]);
+  if (Args[0] == "import") return Import(Args[1], Args[2], Args[3]);
+  return Show(Args[1], Args[2], Args[3], Args.size() == 5 ? Args[4] : "1");
 }
 
 }  // namespace
 
 int main(int Argc, char** Argv) {
   OpenClosedStandardStreams();
-  const std::vector<std::string> Args(Argv + 1, Argv + Argc);
-  if (Args.size() == 1 && (Args[0] == "--help" || Args[0] == "-h")) {
-    std::cout << UsageText;
-    return 0;
-  }
-  if (Args.size() == 1 && Args[0] == "--version") {
-    std::cout << VersionLine("tarn-font");
-    return 0;
-  }
+  const Arguments Given = ReadArguments(std::vector<std::string>(Argv + 1, Argv + Argc),
+                                        {{"--help"}, {"-h"}, {"--version"}});
   try {
-    if (Args.size() == 2 && Args[0] == "dump") return Dump(Args[1]);
-    if (Args.size() == 3 && Args[0] == "build") return Build(Args[1], Args[2]);
-    if (Args.size() == 4 && Args[0] == "import") return Import(Args[1], Args[2], Args[3]);
-    if ((Args.size() == 4 || Args.size() == 5) && Args[0] == "show")
-      return Show(Args[1], Args[2], Args[3], Args.size() == 5 ? Args[4] : "1");
+    if (!Given.Error.empty()) throw UsageError{Given.Error};
+    if (Given.Has("--help") || Given.Has("-h")) {
+      std::cout << UsageText;
+      return 0;
+    }
+    if (Given.Has("--version")) {
+      std::cout << VersionLine("tarn-font");
+      return 0;
+    }
+    return Run(Given.Operands);
+  } catch (const UsageError& E) {
+    return UsageFailure("tarn-font", E.Text, UsageText);
   } catch (const ToolError& E) {
     std::cerr << "tarn-font: " << E.Text << "\n";
     return 1;
   }
-  return Usage();
 }

@@ -1,6 +1,6 @@
 // tarn-shot: the real desktop, run headless in a data directory, as a PNG picture.
 //
-//   tarn-shot [--dir DIR] [--script FILE] OUT.png
+//   tarn-shot [--data DIR] [--script FILE] OUT.png
 //
 // Start-up, then passes of the main loop, then the raster through the palette.
 // A script drives the pointer and the keyboard between passes; see Usage().
@@ -18,10 +18,11 @@
 
 #include "host/linux/command_line.h"
 #include "platform/console.h"
+#include "platform/fault_place.h"
 #include "platform/files.h"
 #include "host/headless/headless.h"
 #include "platform/surface.h"
-#include "png_io.h"
+#include "host/png/png_io.h"
 #include "shell/shell.h"
 
 namespace fs = std::filesystem;
@@ -29,12 +30,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const UsageText =
-    "usage: tarn-shot [--dir DIR] [--script FILE] OUT.png\n"
+    "usage: tarn-shot [--data DIR] [--script FILE] OUT.png\n"
     "       tarn-shot --help | --version\n"
     "\n"
     "Runs the desktop without a display in DIR (default: the working directory) and\n"
     "writes the 640 x 480 picture to OUT.png. Without a script it takes one pass of\n"
-    "the main loop after start-up. The pointer itself is not drawn.\n"
+    "the main loop after start-up. The pointer itself is not drawn. --dir DIR is the\n"
+    "same as --data DIR; -- ends the options (an OUT.png after it may start with -).\n"
     "\n"
     "A script has one step a line; blank lines and lines starting with # are skipped:\n"
     "  move X Y    put the pointer at (X, Y), then one pass\n"
@@ -52,10 +54,14 @@ const char* const UsageText =
     "content file stops the desktop at once, without the half second the desktop\n"
     "gives a file that may be in the middle of being saved. Nothing in DIR is changed.\n"
     "OUT.png, the script and shot files are taken from the working directory.\n"
-    "Exit code: 0 when the pictures are written, 1 when one cannot be, 2 for a usage\n"
-    "error (a bad script line included).\n";
+    "Exit code: 0 when the pictures are written, 1 when one cannot be or DIR or the\n"
+    "script cannot be read, 2 for a usage error (a bad script line included).\n";
 
 struct UsageError {
+  std::string Text;
+};
+// A folder or file that cannot be read: exit code 1, without the usage.
+struct FileError {
   std::string Text;
 };
 
@@ -115,7 +121,7 @@ std::vector<std::string> Words(const std::string& Line) {
 // The whole script, checked before anything runs, so that a bad line costs no run.
 std::vector<Step> ReadScript(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
-  if (!In) throw UsageError{Path + ": cannot read the script"};
+  if (!In) throw FileError{Path + ": cannot read the script"};
   std::vector<Step> Steps;
   std::string Line;
   for (int Number = 1; std::getline(In, Line); ++Number) {
@@ -170,7 +176,7 @@ int Run(const std::string& Dir, const std::vector<Step>& Steps, bool Scripted,
         const std::string& OutPath) {
   std::error_code Err;
   fs::current_path(Dir, Err);
-  if (Err) throw UsageError{Dir + ": cannot enter the directory (" + Err.message() + ")"};
+  if (Err) throw FileError{Dir + ": cannot enter the directory (" + Err.message() + ")"};
 
   HeadlessReset();
   FailureGrace = 0;  // each file is read once, not in the middle of a save
@@ -213,37 +219,39 @@ int Run(const std::string& Dir, const std::vector<Step>& Steps, bool Scripted,
 
 int main(int Argc, char** Argv) {
   OpenClosedStandardStreams();
-  const std::vector<std::string> Args(Argv + 1, Argv + Argc);
+  const Arguments Given = ReadArguments(std::vector<std::string>(Argv + 1, Argv + Argc),
+                                        {{"--data", OptionRule::NeedsValue, "a folder"},
+                                         {"--dir", OptionRule::NeedsValue, "a folder"},
+                                         {"--script", OptionRule::NeedsValue, "a file"},
+                                         {"--help"},
+                                         {"-h"},
+                                         {"--version"}});
   try {
-    std::string Dir = ".", Script, Out;
-    for (size_t I = 0; I < Args.size(); ++I) {
-      const std::string& A = Args[I];
-      if (A == "--help" || A == "-h") {
-        std::cout << UsageText;
-        return 0;
-      }
-      if (A == "--version") {
-        std::cout << VersionLine("tarn-shot");
-        return 0;
-      }
-      if (A == "--dir" || A == "--script") {
-        if (I + 1 >= Args.size()) throw UsageError{A + " needs a value"};
-        (A == "--dir" ? Dir : Script) = Args[++I];
-      } else if (A.size() > 1 && A[0] == '-') {
-        throw UsageError{"unknown option " + A};
-      } else if (Out.empty()) {
-        Out = A;
-      } else {
-        throw UsageError{"one OUT.png only"};
-      }
+    if (!Given.Error.empty()) throw UsageError{Given.Error};
+    if (Given.Has("--help") || Given.Has("-h")) {
+      std::cout << UsageText;
+      return 0;
     }
-    if (Out.empty()) throw UsageError{"OUT.png is missing"};
+    if (Given.Has("--version")) {
+      std::cout << VersionLine("tarn-shot");
+      return 0;
+    }
+    if (Given.Has("--data") && Given.Has("--dir"))
+      throw UsageError{"--data and --dir are the same; give one"};
+    if (Given.Operands.empty()) throw UsageError{"OUT.png is missing"};
+    if (Given.Operands.size() > 1) throw UsageError{"one OUT.png only"};
+    const std::string Named = Given.Last(Given.Has("--dir") ? "--dir" : "--data");
+    const std::string Script = Given.Last("--script");
     // Everything the caller names is taken from where the caller stands.
-    const std::string OutPath = fs::absolute(Out).string();
+    const std::string OutPath = fs::absolute(Given.Operands[0]).string();
     const std::vector<Step> Steps = Script.empty() ? std::vector<Step>{} : ReadScript(Script);
-    return Run(Dir, Steps, !Script.empty(), OutPath);
+    // A report names the files inside the folder the caller named.
+    NamedDataFolder = Named;
+    return Run(Named.empty() ? "." : Named, Steps, Given.Has("--script"), OutPath);
   } catch (const UsageError& E) {
-    std::cerr << "tarn-shot: " << E.Text << "\n" << UsageText;
-    return 2;
+    return UsageFailure("tarn-shot", E.Text, UsageText);
+  } catch (const FileError& E) {
+    std::cerr << "tarn-shot: " << E.Text << "\n";
+    return 1;
   }
 }

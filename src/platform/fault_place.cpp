@@ -12,6 +12,7 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 
+std::string NamedDataFolder;
 std::string FieldBeingRead;
 
 std::string Escaped(const std::string& Bytes) {
@@ -132,17 +133,32 @@ std::string DataFileBytes(const std::string& Name) {
 
 namespace {
 
-// A missing file most often means Tarn was started outside its data folder.
-std::string MissingLine(const std::string& Host, int16_t ErrorNumber) {
-  std::error_code Err;
-  const std::string Folder = std::filesystem::current_path(Err).string();
-  std::string Line = "tarn: " + Host + ": " + ErrorText(ErrorNumber) + " in " +
-                     (Err ? std::string("the working directory") : Escaped(Folder));
-  if (ErrorNumber == ErrPathNotFound) {
-    const size_t Slash = Host.find_last_of('/');
-    if (Slash != std::string::npos && Slash > 0)
-      Line += " (there is no folder " + Host.substr(0, Slash) + ")";
+// A file's name as the person finds it: inside the data folder they named.
+std::string InDataFolder(const std::string& Name) {
+  if (NamedDataFolder.empty() || Name.empty() || Name[0] == '/') return Escaped(Name);
+  const std::string Folder = Escaped(NamedDataFolder);
+  return Folder + (Folder.back() == '/' ? "" : "/") + Escaped(Name);
+}
+
+// A missing file most often means Tarn was started outside its data folder; in a
+// folder named for it, that the folder is not a whole data folder.
+std::string MissingLine(const std::string& Host, const std::string& Name, int16_t ErrorNumber) {
+  std::string Line = "tarn: " + Host + ": " + ErrorText(ErrorNumber) + " in ";
+  const std::string Folder = Escaped(NamedDataFolder);
+  if (NamedDataFolder.empty()) {
+    std::error_code Err;
+    const std::string Here = std::filesystem::current_path(Err).string();
+    Line += Err ? std::string("the working directory") : Escaped(Here);
+  } else {
+    Line += "the data folder " + Folder;
   }
+  if (ErrorNumber == ErrPathNotFound) {
+    const size_t Slash = Name.find_last_of('/');
+    if (Slash != std::string::npos && Slash > 0)
+      Line += " (there is no folder " + InDataFolder(Name.substr(0, Slash)) + ")";
+  }
+  if (!NamedDataFolder.empty())
+    return Line + ": it is not a whole data folder; tarn-check " + Folder + " lists what is wrong";
   return Line +
          ": start Tarn in its data folder, name the folder with --data DIR, or make one "
          "with --init DIR";
@@ -154,11 +170,11 @@ std::string FaultPlaceLine(int16_t ErrorNumber) {
   const std::string Name = LastFileName();
   if (Name.empty()) return "";
   // A name comes from a data file as it is written there, line breaks and all.
-  const std::string Host = Escaped(HostPath(Name));
+  const std::string Host = InDataFolder(HostPath(Name));
   switch (LastFileWork) {
     case FileWork::Opening:
       if (ErrorNumber == ErrFileNotFound || ErrorNumber == ErrPathNotFound)
-        return MissingLine(Host, ErrorNumber);
+        return MissingLine(Host, HostPath(Name), ErrorNumber);
       break;
     case FileWork::Field: {
       // The place is counted through a small buffer: a field may lie far into a

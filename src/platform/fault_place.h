@@ -7,6 +7,13 @@
 #include <cstdint>
 #include <string>
 
+// The data folder as the person named it (--data DIR) or as Tarn found it for them
+// (the shipped data, their own desktop); "" when Tarn runs in the working directory
+// it was started in. The line that says where a fault lies names files inside it,
+// so that a person who started Tarn elsewhere (from the menu, say) knows which
+// desktop is broken.
+extern std::string NamedDataFolder;
+
 // The field its reader reads next, in the reader's words ("y offset", "green of
 // colour 1"); the content reader and the palette loader set it before each read.
 extern std::string FieldBeingRead;
@@ -40,5 +47,7 @@ std::string DataFileBytes(const std::string& Name);
 //   tarn: defpal.tcr: File not found in /home/a: ...        a missing file, with the
 //                                                           folder looked in and the way out
 //   tarn: fonts/fixed.fnt: Bad record number                anything else in a file
+// With a NamedDataFolder each file is named inside it (tarn: mine/app2.twc:4:1: ...,
+// tarn: mine/defpal.tcr: File not found in the data folder mine: ...).
 // "" when the fault lies in no data file (the display, say).
 std::string FaultPlaceLine(int16_t ErrorNumber);

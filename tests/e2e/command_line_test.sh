@@ -36,18 +36,19 @@ expect() {
   else [[ $ERR =~ $err ]] || fail "$what: standard error does not match $err: $ERR"; fi
 }
 
-USAGE='usage: tarn \[--data DIR \| --shipped\] \[--fullscreen\] \[--scale N\|fill\]~'
+USAGE='usage: tarn \[--data DIR \| --shipped \| --own-or-shipped\] \[--fullscreen\] \[--scale N\|fill\]~'
 
 #      code stdout                         stderr                                     arguments
 expect 0    "^$USAGE"                      ""                                         --help
-expect 0    "^$USAGE.*--init DIR"          ""                                         -h
+expect 0    "^$USAGE       tarn --init \[DIR\]~" ""                                    -h
 expect 0    '^tarn [0-9]+\.[0-9]+\.[0-9]+~$' ""                                      --version
 # A usage error says what was wrong, then the usage, and starts nothing (no banner).
 expect 2    ""                             "^tarn: unknown option --bogus~$USAGE"     --bogus
 expect 2    ""                             "^tarn: unknown option --bogus~"           --help --bogus
 expect 2    ""                             '^tarn: unexpected argument "data"'        data
 expect 2    ""                             '^tarn: --data needs a folder~'            --data
-expect 2    ""                             '^tarn: --init needs a folder~'            --init
+expect 2    ""                             '^tarn: --init needs a folder~'            --init=
+expect 2    ""                             '^tarn: unexpected argument "--data"'      -- --data
 expect 2    ""                             '^tarn: --scale needs N or fill~'          --scale
 expect 2    ""                             'from 1 to 16, or fill, not "0"~'          --scale 0
 expect 2    ""                             'from 1 to 16, or fill, not "17"~'         --scale 17

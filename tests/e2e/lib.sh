@@ -70,6 +70,11 @@ e2e_init() {
   trap 'exit 1' INT TERM
   E2E_DATA="$E2E_TMP/data"
   cp -r "$E2E_SOURCE/data" "$E2E_DATA"
+  # A home folder of the test's own, so that nothing a test does reaches the real
+  # one (F12 writes a picture into the person's pictures folder).
+  export HOME="$E2E_TMP/home"
+  mkdir "$HOME"
+  unset XDG_CONFIG_HOME XDG_DATA_HOME
   TARN_OUT="$E2E_TMP/stdout"
   TARN_ERR="$E2E_TMP/stderr"
 }

@@ -73,8 +73,6 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [ "$exec_line" = "tarn --own-or-shipped" ] || fail "the menu entry's command: $exec_line"
 read -r -a exec_words <<<"$exec_line"
 [ -x "$PREFIX/bin/${exec_words[0]}" ] || fail "the menu entry runs ${exec_words[0]}, which is not installed"
-# A tarn that does not know the option yet starts the shipped desktop as before.
-grep -q -- --own-or-shipped <("$PREFIX/bin/tarn" --help) || exec_words=(tarn --shipped)
 
 # The AppStream metadata: valid with every pedantic check and no network, of the
 # menu entry's id, released as NEWS says.

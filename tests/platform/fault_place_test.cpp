@@ -148,4 +148,55 @@ TEST(FaultPlace, SaysWhichFileAndFieldAStopLiesIn) {
   }
 }
 
+// Started in a folder it was not started in (--data DIR, the shipped data, the
+// person's own desktop from the menu), the line names the file inside that folder,
+// so that the person knows which desktop is broken; the report stays as ever.
+TEST(FaultPlace, NamesTheDataFolderTheDesktopWasGiven) {
+  const std::string Mend = ": it is not a whole data folder; tarn-check ";
+  auto Inactive = [] { ShowContent("app2.twc", 2); };
+  auto Palette = [] { LoadPalette(); };
+  auto Label = [] {
+    int16_t X = 0, Y = 0, Colour = 0, Attr = 0;
+    std::string Font = "mssans";
+    DrawText("A", X, Y, Colour, Font, Attr);
+  };
+  const struct {
+    const char* Folder;
+    std::vector<std::pair<std::string, std::string>> Files;
+    std::function<void()> Run;
+    std::string Message, Line;
+  } Cases[] = {
+      {"mine", {{"app2.twc", Content("99999")}}, Inactive, "Overflow",
+       "tarn: mine/app2.twc:4:1: reading the y offset: Overflow\n"},
+      {"mine/", {{"app2.twc", Content("99999")}}, Inactive, "Overflow",
+       "tarn: mine/app2.twc:4:1: reading the y offset: Overflow\n"},
+      {"/home/ann/.local/share/tarn", {{"defpal.tcr", "0,0,0\r\n0,  1.5%,0\r\n"}}, Palette,
+       "Type mismatch",
+       "tarn: /home/ann/.local/share/tarn/defpal.tcr:2:5: reading the green of colour 1: Type "
+       "mismatch\n"},
+      {"/home/ann/.local/share/tarn", {}, Palette, "File not found",
+       "tarn: /home/ann/.local/share/tarn/defpal.tcr: File not found in the data folder "
+       "/home/ann/.local/share/tarn" + Mend + "/home/ann/.local/share/tarn lists what is wrong\n"},
+      {"my desk", {}, Label, "Path not found",
+       "tarn: my desk/fonts/mssans.fnt: Path not found in the data folder my desk (there is no "
+       "folder my desk/fonts)" + Mend + "my desk lists what is wrong\n"},
+      {"mine", {{"app2.twc/x", ""}}, Inactive, "Path/File access error",
+       "tarn: mine/app2.twc: Path/File access error\n"},
+      {"odd\nname", {{"app2.twc/x", ""}}, Inactive, "Path/File access error",
+       "tarn: odd\\nname/app2.twc: Path/File access error\n"},
+  };
+  for (const auto& C : Cases) {
+    ResetTarn();
+    ScratchDir Dir;
+    for (const auto& [Name, Bytes] : C.Files) Dir.Write(Name, Bytes);
+    NamedDataFolder = C.Folder;
+    ASSERT_TRUE(RunPastGrace(C.Run)) << C.Folder;
+    EXPECT_EQ(HeadlessDiagnostics, C.Line) << C.Folder;
+    const std::regex Report("\r\n" + C.Message +
+                            " in module TARN040  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+    EXPECT_TRUE(std::regex_match(HeadlessConsoleText, Report)) << C.Folder << ": " << HeadlessConsoleText;
+  }
+  ResetTarn();
+}
+
 }  // namespace

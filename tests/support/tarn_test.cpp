@@ -23,6 +23,7 @@ void ResetTarn() {
   FailureGrace = 500;
   LastFileWork = FileWork::Idle;
   FieldBeingRead.clear();
+  NamedDataFolder.clear();
   HeadlessReset();
   ResetMouseDriver();
   std::memset(SurfaceRaster, 0, sizeof SurfaceRaster);

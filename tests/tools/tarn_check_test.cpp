@@ -273,14 +273,18 @@ TEST(TarnCheck, LeavesTheDirectoryAsItWas) {
   EXPECT_EQ(Snapshot(Dir), Before);
 }
 
-TEST(TarnCheck, UsageErrorsExitWithTwo) {
+TEST(TarnCheck, UsageErrorsExitWithTwoAndAFolderThatCannotBeEnteredWithOne) {
   ScratchDir Dir;
   ShippedDataWith(Dir, {});
-  for (const std::vector<std::string>& Args :
-       {std::vector<std::string>{"--loud"}, {"no-such-directory"}, {".", "."}}) {
-    const ToolRun Run = RunCheck(Dir, Args);
-    EXPECT_EQ(Run.Code, 2) << Args[0];
-    EXPECT_NE(Run.Err.find("tarn-check"), std::string::npos) << Args[0];
+  const struct {
+    std::vector<std::string> Args;
+    int Code;
+  } Cases[] = {{{"--loud"}, 2}, {{".", "."}, 2}, {{"no-such-directory"}, 1},
+               {{"--data", "no-such-directory"}, 1}};
+  for (const auto& C : Cases) {
+    const ToolRun Run = RunCheck(Dir, C.Args);
+    EXPECT_EQ(Run.Code, C.Code) << C.Args.back();
+    EXPECT_NE(Run.Err.find("tarn-check"), std::string::npos) << C.Args.back();
   }
   const ToolRun Help = RunCheck(Dir, {"--help"});
   EXPECT_EQ(Help.Code, 0);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "png_io.h"
+#include "host/png/png_io.h"
 #include "support/tarn_test.h"
 
 namespace fs = std::filesystem;
@@ -163,9 +163,13 @@ TEST(TarnShot, FatalStopPicturesTheReportOverTheDesktop) {
   ScratchDir Dir;
   fs::copy(SourceDir() / "data", Dir.Path() / "data", fs::copy_options::recursive);
   Dir.Write("data/app2.twc", "Text\r\n\"hi\"\r\n40000\r\n");
-  const ToolRun Run = RunShot(Dir, {"--dir", "data", "stop.png"});
+  const ToolRun Run = RunShot(Dir, {"--data", "data", "stop.png"});
   ASSERT_EQ(Run.Code, 0) << Run.Err;
   EXPECT_NE(Run.Err.find("\r\nOverflow in module TARN040  at address "), std::string::npos)
+      << Run.Err;
+  // The line that says where names the file inside the folder as it was named.
+  EXPECT_NE(Run.Err.find("\ntarn: data/app2.twc:3:1: reading the x offset: Overflow\n"),
+            std::string::npos)
       << Run.Err;
   const RgbPicture P = Picture(Dir, "stop.png");
   // The report starts on the second text row (it begins with a line break), light
@@ -207,17 +211,22 @@ TEST(TarnShot, BadScriptLinesAreUsageErrors) {
   }
 }
 
-TEST(TarnShot, UsageErrorsExitWithTwo) {
+TEST(TarnShot, UsageErrorsExitWithTwoAndWhatCannotBeReadWithOne) {
   ScratchDir Dir;
   for (const std::vector<std::string>& Args : {std::vector<std::string>{},
                                                {"--dir"},
                                                {"--frobnicate", "o.png"},
-                                               {"a.png", "b.png"},
-                                               {"--script", "missing.txt", "o.png"},
-                                               {"--dir", "no-such-dir", "o.png"}}) {
+                                               {"a.png", "b.png"}}) {
     const ToolRun Run = RunShot(Dir, Args);
     EXPECT_EQ(Run.Code, 2) << (Args.empty() ? "" : Args[0]);
     EXPECT_NE(Run.Err.find("usage: tarn-shot"), std::string::npos);
+  }
+  for (const std::vector<std::string>& Args : {std::vector<std::string>{"--script", "missing.txt", "o.png"},
+                                               {"--dir", "no-such-dir", "o.png"}}) {
+    const ToolRun Run = RunShot(Dir, Args);
+    EXPECT_EQ(Run.Code, 1) << Args[0];
+    EXPECT_NE(Run.Err.find("tarn-shot: " + Args[1] + ": cannot"), std::string::npos) << Run.Err;
+    EXPECT_FALSE(fs::exists(Dir.Path() / "o.png"));
   }
 }
 

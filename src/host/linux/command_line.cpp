@@ -1,12 +1,17 @@
 #include "host/linux/command_line.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+
+#include "platform/fault_place.h"
 
 namespace fs = std::filesystem;
 
@@ -23,8 +28,8 @@ namespace fs = std::filesystem;
 const char* const TarnVersion = TARN_VERSION;
 
 const char* const TarnUsage =
-    "usage: tarn [--data DIR | --shipped] [--fullscreen] [--scale N|fill]\n"
-    "       tarn --init DIR\n"
+    "usage: tarn [--data DIR | --shipped | --own-or-shipped] [--fullscreen] [--scale N|fill]\n"
+    "       tarn --init [DIR]\n"
     "       tarn --help | --version\n";
 
 const char* const TarnHelp =
@@ -33,6 +38,9 @@ const char* const TarnHelp =
     "fonts/) from the working directory, or from the folder named:\n"
     "  --data DIR     the folder DIR, as if Tarn were started there\n"
     "  --shipped      the data installed with Tarn, read-only\n"
+    "  --own-or-shipped\n"
+    "                 your own desktop (below) when you have made one, else the\n"
+    "                 shipped data; the menu entry starts Tarn so\n"
     "  --fullscreen   open full screen (Alt+Enter switches back and forth)\n"
     "  --scale N      open the window at N times 640 x 480, N from 1 to 16\n"
     "                 (the default is the largest whole factor that fits the screen)\n"
@@ -40,14 +48,82 @@ const char* const TarnHelp =
     "\n"
     "  --init DIR     make a desktop of your own to edit: copy the shipped data into\n"
     "                 DIR, a new or empty folder, then start it with tarn --data DIR\n"
+    "  --init         the same into your own desktop's folder, $XDG_DATA_HOME/tarn\n"
+    "                 (~/.local/share/tarn when XDG_DATA_HOME is not set), which\n"
+    "                 tarn --own-or-shipped and the menu entry then start\n"
     "  --help         show this and end\n"
     "  --version      show the version and end\n"
     "\n"
-    "Esc ends the desktop. Exit code: 0 when the desktop ends (by Esc or with its\n"
-    "report on standard output), 1 when DIR cannot be used, 2 for a usage error.\n";
+    "Esc ends the desktop. F12 writes the picture as a PNG into your pictures folder\n"
+    "(xdg-user-dir PICTURES, else your home folder), the only file the desktop ever\n"
+    "writes. When the desktop stops with its report, a line on standard error says\n"
+    "which file, and in which data folder, the fault lies in.\n"
+    "A value is given as --data DIR or as --data=DIR; -- ends the options.\n"
+    "Exit code: 0 when the desktop ends (by Esc or with its report on standard\n"
+    "output), 1 when a folder cannot be used, 2 for a usage error.\n";
 
 std::string VersionLine(const std::string& Program) {
   return Program + " " + TarnVersion + "\n";
+}
+
+// ---- The language of every program's arguments ---------------------------------
+
+bool Arguments::Has(const std::string& Name) const {
+  return std::any_of(Options.begin(), Options.end(),
+                     [&](const GivenOption& O) { return O.Name == Name; });
+}
+
+std::string Arguments::Last(const std::string& Name) const {
+  for (auto It = Options.rbegin(); It != Options.rend(); ++It)
+    if (It->Name == Name) return It->Value.value_or("");
+  return "";
+}
+
+Arguments ReadArguments(const std::vector<std::string>& Args, const std::vector<OptionRule>& Rules) {
+  Arguments Out;
+  auto Refuse = [&](const std::string& Why) {
+    Out.Error = Why;
+    return Out;
+  };
+  bool OptionsEnded = false;
+  for (size_t I = 0; I < Args.size(); ++I) {
+    const std::string& Arg = Args[I];
+    if (OptionsEnded || Arg == "-" || Arg.empty() || Arg[0] != '-') {
+      Out.Operands.push_back(Arg);
+      continue;
+    }
+    if (Arg == "--") {
+      OptionsEnded = true;
+      continue;
+    }
+    std::string Name = Arg;
+    std::optional<std::string> Value;
+    // --name=value as well as --name value
+    if (const size_t Eq = Name.find('='); Name.rfind("--", 0) == 0 && Eq != std::string::npos) {
+      Value = Name.substr(Eq + 1);
+      Name.resize(Eq);
+    }
+    const auto Rule = std::find_if(Rules.begin(), Rules.end(),
+                                   [&](const OptionRule& R) { return R.Name == Name; });
+    if (Rule == Rules.end()) return Refuse("unknown option " + Name);
+    if (Rule->Value == OptionRule::NoValue && Value) return Refuse(Name + " takes no value");
+    if (!Value && Rule->Value == OptionRule::NeedsValue) {
+      if (I + 1 >= Args.size()) return Refuse(Name + " needs " + Rule->Needs);
+      Value = Args[++I];
+    }
+    if (!Value && Rule->Value == OptionRule::OptionalValue && I + 1 < Args.size()) {
+      const std::string& Next = Args[I + 1];
+      if (Next == "-" || (!Next.empty() && Next[0] != '-')) Value = Args[++I];
+    }
+    if (Value && Value->empty()) return Refuse(Name + " needs " + Rule->Needs);
+    Out.Options.push_back({Name, Value});
+  }
+  return Out;
+}
+
+int UsageFailure(const std::string& Program, const std::string& What, const std::string& Usage) {
+  std::cerr << Program << ": " << What << "\n" << Usage;
+  return 2;
 }
 
 namespace {
@@ -69,61 +145,57 @@ CommandLine Refused(const std::string& Why) {
   return C;
 }
 
+const std::vector<OptionRule> TarnRules = {
+    {"--data", OptionRule::NeedsValue, "a folder"},
+    {"--init", OptionRule::OptionalValue, "a folder"},
+    {"--scale", OptionRule::NeedsValue, "N or fill"},
+    {"--shipped"},
+    {"--own-or-shipped"},
+    {"--fullscreen"},
+    {"--help"},
+    {"-h"},
+    {"--version"},
+};
+
 }  // namespace
 
 CommandLine ReadCommandLine(const std::vector<std::string>& Args) {
+  const Arguments Given = ReadArguments(Args, TarnRules);
+  if (!Given.Error.empty()) return Refused(Given.Error);
+  if (!Given.Operands.empty())
+    return Refused("unexpected argument \"" + Given.Operands[0] +
+                   "\" (a data folder is given with --data)");
   CommandLine C;
-  bool Help = false, Version = false, Init = false, Scale = false;
-  for (size_t I = 0; I < Args.size(); ++I) {
-    std::string Name = Args[I];
-    std::optional<std::string> Value;
-    // --name=value as well as --name value
-    if (const size_t Eq = Name.find('='); Name.rfind("--", 0) == 0 && Eq != std::string::npos) {
-      Value = Name.substr(Eq + 1);
-      Name.resize(Eq);
-    }
-    const bool TakesValue = Name == "--data" || Name == "--init" || Name == "--scale";
-    const bool Flag = Name == "--help" || Name == "-h" || Name == "--version" ||
-                      Name == "--fullscreen" || Name == "--shipped";
-    if (!TakesValue && !Flag) {
-      if (Name.size() > 1 && Name[0] == '-') return Refused("unknown option " + Name);
-      return Refused("unexpected argument \"" + Name + "\" (a data folder is given with --data)");
-    }
-    if (Flag && Value) return Refused(Name + " takes no value");
-    if (TakesValue && !Value) {
-      if (I + 1 >= Args.size())
-        return Refused(Name + (Name == "--scale" ? " needs N or fill" : " needs a folder"));
-      Value = Args[++I];
-    }
-
-    if (Name == "--help" || Name == "-h") Help = true;
-    else if (Name == "--version") Version = true;
-    else if (Name == "--fullscreen") C.Display.FullScreen = true;
-    else if (Name == "--shipped") C.ShippedData = true;
-    else if (Name == "--data" || Name == "--init") {
-      if (Value->empty()) return Refused(Name + " needs a folder");
-      (Name == "--data" ? C.DataDir : C.InitDir) = *Value;
-      Init = Init || Name == "--init";
-    } else {  // --scale
-      Scale = true;
-      if (*Value == "fill") {
+  for (const GivenOption& O : Given.Options) {
+    if (O.Name == "--data") C.DataDir = *O.Value;
+    else if (O.Name == "--init") C.InitDir = O.Value.value_or("");
+    else if (O.Name == "--shipped") C.ShippedData = true;
+    else if (O.Name == "--own-or-shipped") C.OwnOrShipped = true;
+    else if (O.Name == "--fullscreen") C.Display.FullScreen = true;
+    else if (O.Name == "--scale") {
+      if (*O.Value == "fill") {
         C.Display.Scaling = DisplayScaling::Fill;
         C.Display.Scale = 0;
-      } else if (const std::optional<int> N = ReadScale(*Value)) {
+      } else if (const std::optional<int> N = ReadScale(*O.Value)) {
         C.Display.Scaling = DisplayScaling::Sharp;
         C.Display.Scale = *N;
       } else {
-        return Refused("--scale takes a whole number from 1 to 16, or fill, not \"" + *Value +
+        return Refused("--scale takes a whole number from 1 to 16, or fill, not \"" + *O.Value +
                        "\"");
       }
     }
   }
-  if (!C.DataDir.empty() && C.ShippedData)
-    return Refused("--data and --shipped exclude each other");
-  if (Init && (!C.DataDir.empty() || C.ShippedData || C.Display.FullScreen || Scale))
-    return Refused("--init DIR takes no other option");
-  if (Help) C.Action = CommandAction::ShowHelp;
-  else if (Version) C.Action = CommandAction::ShowVersion;
+  // One data folder at most.
+  std::vector<std::string> Folders;
+  for (const char* Name : {"--data", "--shipped", "--own-or-shipped"})
+    if (Given.Has(Name)) Folders.push_back(Name);
+  if (Folders.size() > 1) return Refused(Folders[0] + " and " + Folders[1] + " exclude each other");
+  const bool Init = Given.Has("--init");
+  if (Init && (!Folders.empty() || Given.Has("--fullscreen") || Given.Has("--scale")))
+    return Refused(C.InitDir.empty() ? "--init takes no other option"
+                                     : "--init DIR takes no other option");
+  if (Given.Has("--help") || Given.Has("-h")) C.Action = CommandAction::ShowHelp;
+  else if (Given.Has("--version")) C.Action = CommandAction::ShowVersion;
   else if (Init) C.Action = CommandAction::InitFolder;
   return C;
 }
@@ -160,6 +232,28 @@ std::optional<fs::path> FindShippedData() {
   return std::nullopt;
 }
 
+std::optional<fs::path> OwnDataPlace() {
+  // XDG: a relative XDG_DATA_HOME is as good as none.
+  if (const char* Data = std::getenv("XDG_DATA_HOME"); Data && Data[0] == '/')
+    return fs::path(Data) / "tarn";
+  const char* Home = std::getenv("HOME");
+  if (!Home || Home[0] != '/') {
+    const passwd* Me = ::getpwuid(::getuid());
+    Home = Me && Me->pw_dir && Me->pw_dir[0] == '/' ? Me->pw_dir : nullptr;
+  }
+  if (!Home) return std::nullopt;
+  return fs::path(Home) / ".local/share/tarn";
+}
+
+std::optional<fs::path> OwnOrShippedData() {
+  // Anything at the place is the person's desktop, even a broken one: starting the
+  // shipped desktop instead would hide that theirs is broken.
+  struct stat St;
+  if (const std::optional<fs::path> Own = OwnDataPlace(); Own && ::lstat(Own->c_str(), &St) == 0)
+    return Own;
+  return FindShippedData();
+}
+
 std::string ShellWord(const std::string& Word) {
   const bool Plain = !Word.empty() && std::all_of(Word.begin(), Word.end(), [](char C) {
     return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') ||
@@ -189,7 +283,7 @@ bool CopyDataFile(const fs::path& From, const fs::path& To, std::string& Why) {
 }  // namespace
 
 int InitDataFolder(const std::string& Dir, const fs::path& From, const std::string& Program,
-                   std::ostream& Out, std::ostream& Err) {
+                   std::ostream& Out, std::ostream& Err, bool Own) {
   const fs::path To(Dir);
   std::error_code E;
   const fs::file_status Status = fs::status(To, E);
@@ -211,6 +305,9 @@ int InitDataFolder(const std::string& Dir, const fs::path& From, const std::stri
     if (!Empty) {
       Err << "tarn: " << Dir << " is not empty; --init fills only a new or empty folder, "
           << "so nothing was changed\n";
+      if (Own)
+        Err << "tarn: it is your own desktop already: " << ShellWord(Program)
+            << " --own-or-shipped starts it\n";
       return 1;
     }
   }
@@ -273,8 +370,12 @@ int InitDataFolder(const std::string& Dir, const fs::path& From, const std::stri
   const size_t Slash = Program.rfind('/');
   const std::string Check =
       (Slash == std::string::npos ? "" : Program.substr(0, Slash + 1)) + "tarn-check";
-  Out << "Start it with:\n  " << ShellWord(Program) << " --data " << ShellWord(Dir) << "\n"
-      << "Change its files as you like, even while it runs; " << ShellWord(Check) << " "
+  if (Own)
+    Out << "It is your own desktop: \"Tarn\" in the application menu starts it, and so does\n  "
+        << ShellWord(Program) << " --own-or-shipped\n";
+  else
+    Out << "Start it with:\n  " << ShellWord(Program) << " --data " << ShellWord(Dir) << "\n";
+  Out << "Change its files as you like, even while it runs; " << ShellWord(Check) << " "
       << ShellWord(Dir) << " reports mistakes.\n";
   return 0;
 }
@@ -293,12 +394,16 @@ std::optional<int> TakeCommandLine(int Argc, char** Argv) {
   const std::string Program = Argc > 0 && std::strchr(Argv[0], '/') ? Argv[0] : "tarn";
   switch (C.Action) {
     case CommandAction::UsageError:
-      std::cerr << "tarn: " << C.Error << "\n" << TarnUsage << "(tarn --help tells more)\n";
-      return 2;
+      return UsageFailure("tarn", C.Error, std::string(TarnUsage) + "(tarn --help tells more)\n");
     case CommandAction::ShowHelp: {
-      std::cout << TarnUsage << TarnHelp;
+      std::cout << TarnUsage << TarnHelp << "\n";
+      if (const std::optional<fs::path> Own = OwnDataPlace()) {
+        struct stat St;
+        std::cout << "Your own desktop: " << Own->string()
+                  << (::lstat(Own->c_str(), &St) == 0 ? "" : " (not made yet)") << "\n";
+      }
       if (const std::optional<fs::path> Shipped = FindShippedData())
-        std::cout << "\nThe shipped data: " << Shipped->string() << "\n";
+        std::cout << "The shipped data: " << Shipped->string() << "\n";
       return 0;
     }
     case CommandAction::ShowVersion:
@@ -310,27 +415,38 @@ std::optional<int> TakeCommandLine(int Argc, char** Argv) {
         std::cerr << NoShippedData();
         return 1;
       }
-      return InitDataFolder(C.InitDir, *Shipped, Program, std::cout, std::cerr);
+      if (!C.InitDir.empty())
+        return InitDataFolder(C.InitDir, *Shipped, Program, std::cout, std::cerr);
+      const std::optional<fs::path> Own = OwnDataPlace();
+      if (!Own) {
+        std::cerr << "tarn: cannot tell where your own desktop goes: neither XDG_DATA_HOME nor "
+                     "HOME names a folder; name one with --init DIR\n";
+        return 1;
+      }
+      return InitDataFolder(Own->string(), *Shipped, Program, std::cout, std::cerr, true);
     }
     case CommandAction::Run:
       break;
   }
   std::string Dir = C.DataDir;
-  if (C.ShippedData) {
-    const std::optional<fs::path> Shipped = FindShippedData();
-    if (!Shipped) {
+  if (C.ShippedData || C.OwnOrShipped) {
+    const std::optional<fs::path> Found = C.ShippedData ? FindShippedData() : OwnOrShippedData();
+    if (!Found) {
       std::cerr << NoShippedData();
       return 1;
     }
-    Dir = Shipped->string();
+    Dir = Found->string();
   }
   if (!Dir.empty() && ::chdir(Dir.c_str()) != 0) {
     const int Why = errno;
     std::cerr << "tarn: " << Dir << ": cannot enter the folder (" << std::strerror(Why) << ")";
-    if (Why == ENOENT) std::cerr << "; tarn --init " << ShellWord(Dir) << " makes one";
+    if (Why == ENOENT && !C.OwnOrShipped) std::cerr << "; tarn --init " << ShellWord(Dir) << " makes one";
     std::cerr << "\n";
     return 1;
   }
+  // The desktop runs in a folder the person did not start it in: the line that
+  // says where a fault lies names the folder, so that they know which desktop.
+  NamedDataFolder = Dir;
   RequestedDisplay = C.Display;
   return std::nullopt;
 }

@@ -1,11 +1,14 @@
 // The desktop's command line, taken before start-up: which data folder, how the
 // window opens, and the requests that start nothing (--help, --version, --init).
 // With no arguments the desktop reads the working directory, as it always has.
+// Also the one way every Tarn program reads its arguments, so that tarn,
+// tarn-check, tarn-shot and tarn-font speak the same language.
 #pragma once
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/linux/display_request.h"
@@ -22,10 +25,51 @@ struct CommandLine {
   CommandAction Action = CommandAction::Run;
   std::string DataDir;        // --data DIR; "" for the working directory
   bool ShippedData = false;   // --shipped: the data installed with Tarn
-  std::string InitDir;        // --init DIR
+  bool OwnOrShipped = false;  // --own-or-shipped: the person's own desktop if made, else the shipped one
+  std::string InitDir;        // --init DIR; "" with InitFolder: the person's own desktop
   DisplayRequest Display;     // --fullscreen, --scale N|fill
   std::string Error;          // what was wrong, for UsageError
 };
+
+// ---- The language of every program's arguments ----------------------------------
+//
+// Options and operands in any order; an option that takes a value takes it as
+// "--name value" or "--name=value"; "--" ends the options, so that every argument
+// after it is an operand, one starting with "-" too; "-" alone is an operand.
+// An argument starting with "-" that no rule names is an unknown option.
+
+struct OptionRule {
+  enum ValueKind : uint8_t {
+    NoValue,
+    NeedsValue,     // the next argument, whatever it is, or the part after "="
+    OptionalValue,  // the part after "=", or the next argument when it is no option
+  };
+  OptionRule(std::string Name, ValueKind Value = NoValue, std::string Needs = "")
+      : Name(std::move(Name)), Value(Value), Needs(std::move(Needs)) {}
+  std::string Name;   // "--data", "-h"
+  ValueKind Value;
+  std::string Needs;  // what the value is, for "--data needs a folder"
+};
+
+struct GivenOption {
+  std::string Name;                  // as its rule names it
+  std::optional<std::string> Value;  // none for a flag, or an optional value not given
+};
+
+struct Arguments {
+  std::vector<GivenOption> Options;  // in the order given
+  std::vector<std::string> Operands;
+  std::string Error;  // the first thing wrong, "" when nothing is
+  bool Has(const std::string& Name) const;
+  // The value of the last of the options of that name; "" when none gave one.
+  std::string Last(const std::string& Name) const;
+};
+
+Arguments ReadArguments(const std::vector<std::string>& Args, const std::vector<OptionRule>& Rules);
+
+// What every program prints for a usage error, on standard error: "PROGRAM: WHAT",
+// then the usage. Returns 2, the exit code of every usage error.
+int UsageFailure(const std::string& Program, const std::string& What, const std::string& Usage);
 
 // The version of Tarn's programs (the banner the desktop prints is its own text).
 extern const char* const TarnVersion;
@@ -53,13 +97,24 @@ std::optional<int> TakeCommandLine(int Argc, char** Argv);
 // PREFIX/bin, or, for a program in the build tree, the source tree's data/.
 std::optional<std::filesystem::path> FindShippedData();
 
+// Where the person's own desktop lies: $XDG_DATA_HOME/tarn, or
+// ~/.local/share/tarn when XDG_DATA_HOME is unset, empty or relative (the XDG
+// rules); nothing when there is no home folder to go by either.
+std::optional<std::filesystem::path> OwnDataPlace();
+// The folder --own-or-shipped starts the desktop in: the person's own desktop when
+// anything stands at its place (a broken one stops with its report, as any does),
+// else the shipped data.
+std::optional<std::filesystem::path> OwnOrShippedData();
+
 // Copies the data folder From into Dir, a new (made with its parents) or empty
 // folder; anything else is refused with nothing changed. Says on Out what it made
-// and how to start it (with Program, the desktop's name as the person typed it),
-// on Err why not. Returns the exit code: 0 done, 1 refused or failed (whatever it
-// had made is removed again).
+// and how to start it (with Program, the desktop's name as the person typed it;
+// with Own, Dir is the person's own desktop, which --own-or-shipped and the menu
+// start), on Err why not. Returns the exit code: 0 done, 1 refused or failed
+// (whatever it had made is removed again).
 int InitDataFolder(const std::string& Dir, const std::filesystem::path& From,
-                   const std::string& Program, std::ostream& Out, std::ostream& Err);
+                   const std::string& Program, std::ostream& Out, std::ostream& Err,
+                   bool Own = false);
 
 // A word as a POSIX shell reads it back: as it is when that is safe, else quoted.
 std::string ShellWord(const std::string& Word);

@@ -7,6 +7,7 @@
 #include "host/sdl/backend_sdl_parts.h"
 #include "platform/console.h"
 #include "host/console_font.h"
+#include "host/png/screenshot.h"
 
 namespace SdlBackend {
 
@@ -117,6 +118,10 @@ void HandleKeyDown(const SDL_KeyboardEvent& Event) {
     if (!Event.repeat) ToggleFullScreen();
     return;
   }
+  // F12 writes the picture as a file. The key still goes into the key buffer as
+  // the PC's extended key it always was, so the desktop sees what it always saw
+  // (and ignores it, as it ignores every key but Esc).
+  if (Key.scancode == SDL_SCANCODE_F12 && !Event.repeat) BackendWriteDiagnostic(SaveScreenshot());
   const std::string Code = PcKey(Key);
   if (Code.empty()) return;
   PushKey(Code);

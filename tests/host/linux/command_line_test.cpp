@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +26,7 @@ struct ReadCase {
   std::string InitDir = "";
   DisplayRequest Display = {};
   std::string Error = "";  // part of the message, for a usage error
+  bool OwnOrShipped = false;
 };
 
 DisplayRequest Display(bool FullScreen, int Scale, DisplayScaling Scaling) {
@@ -46,6 +49,7 @@ TEST_P(ReadCommandLineTest, GivesTheActionAndTheValues) {
   }
   EXPECT_EQ(Got.DataDir, Want.DataDir);
   EXPECT_EQ(Got.ShippedData, Want.Shipped);
+  EXPECT_EQ(Got.OwnOrShipped, Want.OwnOrShipped);
   EXPECT_EQ(Got.InitDir, Want.InitDir);
   EXPECT_EQ(Got.Display.FullScreen, Want.Display.FullScreen);
   EXPECT_EQ(Got.Display.Scale, Want.Display.Scale);
@@ -77,6 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
                  Display(true, 0, Fill)},
         ReadCase{{"--init", "new"}, A::InitFolder, "", false, "new"},
         ReadCase{{"--init=new"}, A::InitFolder, "", false, "new"},
+        // --init alone: the person's own desktop; an option after it is no folder.
+        ReadCase{{"--init"}, A::InitFolder},
+        ReadCase{{"--init", "--help"}, A::ShowHelp},
+        ReadCase{{"--init", "-"}, A::InitFolder, "", false, "-"},
+        ReadCase{{"--own-or-shipped"}, A::Run, "", false, "", {}, "", true},
+        ReadCase{{"--own-or-shipped", "--scale=2"}, A::Run, "", false, "", Display(false, 2, Sharp),
+                 "", true},
+        // "--" ends the options; tarn takes no operands after it.
+        ReadCase{{"--fullscreen", "--"}, A::Run, "", false, "", Display(true, 0, Sharp)},
         ReadCase{{"--help"}, A::ShowHelp},
         ReadCase{{"-h"}, A::ShowHelp},
         ReadCase{{"--version"}, A::ShowVersion},
@@ -95,7 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{{"mine"}, A::UsageError, "", false, "", {}, "unexpected argument \"mine\""},
         ReadCase{{"--data"}, A::UsageError, "", false, "", {}, "--data needs a folder"},
         ReadCase{{"--data="}, A::UsageError, "", false, "", {}, "--data needs a folder"},
-        ReadCase{{"--init"}, A::UsageError, "", false, "", {}, "--init needs a folder"},
+        ReadCase{{"--init="}, A::UsageError, "", false, "", {}, "--init needs a folder"},
+        ReadCase{{"--", "--help"}, A::UsageError, "", false, "", {},
+                 "unexpected argument \"--help\""},
+        ReadCase{{"--own-or-shipped", "--data", "d"}, A::UsageError, "", false, "", {},
+                 "--data and --own-or-shipped exclude each other"},
+        ReadCase{{"--shipped", "--own-or-shipped"}, A::UsageError, "", false, "", {},
+                 "--shipped and --own-or-shipped exclude each other"},
+        ReadCase{{"--init", "--own-or-shipped"}, A::UsageError, "", false, "", {},
+                 "--init takes no other option"},
         ReadCase{{"--scale"}, A::UsageError, "", false, "", {}, "--scale needs N or fill"},
         ReadCase{{"--scale", "0"}, A::UsageError, "", false, "", {}, "not \"0\""},
         ReadCase{{"--scale", "17"}, A::UsageError, "", false, "", {}, "not \"17\""},
@@ -114,6 +135,55 @@ INSTANTIATE_TEST_SUITE_P(
                  "--init DIR takes no other option"},
         ReadCase{{"--scale", "2", "--init", "new"}, A::UsageError, "", false, "", {},
                  "--init DIR takes no other option"}));
+
+// ---- The language every program's arguments are read in ------------------------------
+
+TEST(ReadArgumentsTest, OptionsValuesOperandsAndTheEndOfTheOptions) {
+  const std::vector<OptionRule> Rules = {{"--data", OptionRule::NeedsValue, "a folder"},
+                                         {"--init", OptionRule::OptionalValue, "a folder"},
+                                         {"--quiet"}};
+  // What each form gives: "name=value" per option ("name" for a flag or an optional
+  // value not given), then "| operands", or "! the error".
+  const std::vector<std::pair<std::vector<std::string>, std::string>> Cases = {
+      {{"--data", "d", "x"}, "--data=d | x"},
+      {{"--data=d=e"}, "--data=d=e |"},
+      {{"x", "--quiet", "y"}, "--quiet | x y"},
+      {{"--data", "-odd"}, "--data=-odd |"},
+      {{"--data", "--"}, "--data=-- |"},
+      {{"--", "--quiet", "-x"}, "| --quiet -x"},
+      {{"--quiet", "--", "--", "-"}, "--quiet | -- -"},
+      {{"-"}, "| -"},
+      {{"--init"}, "--init |"},
+      {{"--init", "d"}, "--init=d |"},
+      {{"--init", "--quiet"}, "--init --quiet |"},
+      {{"--init", "--", "d"}, "--init | d"},
+      {{"--data"}, "! --data needs a folder"},
+      {{"--data="}, "! --data needs a folder"},
+      {{"--init="}, "! --init needs a folder"},
+      {{"--quiet=1"}, "! --quiet takes no value"},
+      {{"--loud"}, "! unknown option --loud"},
+      {{"--loud=1"}, "! unknown option --loud"},
+      {{"-q"}, "! unknown option -q"},
+      {{"x", "--loud", "--data"}, "! unknown option --loud"},
+  };
+  for (const auto& [Args, Want] : Cases) {
+    const Arguments Got = ReadArguments(Args, Rules);
+    std::string Seen;
+    if (!Got.Error.empty()) {
+      Seen = "! " + Got.Error;
+    } else {
+      for (const GivenOption& O : Got.Options)
+        Seen += O.Name + (O.Value ? "=" + *O.Value : std::string()) + " ";
+      Seen += "|";
+      for (const std::string& Operand : Got.Operands) Seen += " " + Operand;
+    }
+    EXPECT_EQ(Seen, Want) << ::testing::PrintToString(Args);
+  }
+  const Arguments Twice = ReadArguments({"--data", "a", "--data=b"}, Rules);
+  EXPECT_TRUE(Twice.Has("--data"));
+  EXPECT_FALSE(Twice.Has("--quiet"));
+  EXPECT_EQ(Twice.Last("--data"), "b");
+}
 
 // ---- Shell words ------------------------------------------------------------------
 
@@ -136,6 +206,62 @@ TEST(FindShippedDataTest, AProgramInTheBuildTreeUsesTheSourceTreesData) {
   const std::optional<fs::path> Found = FindShippedData();
   ASSERT_TRUE(Found);
   EXPECT_TRUE(fs::equivalent(*Found, SourceDir() / "data")) << Found->string();
+}
+
+// ---- The person's own desktop -----------------------------------------------------------
+
+// Sets an environment variable (unset for nullptr) while the object lives.
+class EnvSetting {
+ public:
+  EnvSetting(const char* Name, const char* Value) : Name(Name) {
+    if (const char* Was = std::getenv(Name)) Saved = Was;
+    if (Value) setenv(Name, Value, 1);
+    else unsetenv(Name);
+  }
+  ~EnvSetting() {
+    if (Saved) setenv(Name, Saved->c_str(), 1);
+    else unsetenv(Name);
+  }
+
+ private:
+  const char* Name;
+  std::optional<std::string> Saved;
+};
+
+TEST(OwnDataPlaceTest, FollowsTheXdgRules) {
+  const struct {
+    const char* DataHome;
+    const char* Home;
+    const char* Want;
+  } Cases[] = {
+      {"/data/home", "/home/ann", "/data/home/tarn"},
+      {nullptr, "/home/ann", "/home/ann/.local/share/tarn"},
+      {"", "/home/ann", "/home/ann/.local/share/tarn"},
+      {"relative/data", "/home/ann", "/home/ann/.local/share/tarn"},
+  };
+  for (const auto& C : Cases) {
+    EnvSetting Data("XDG_DATA_HOME", C.DataHome), Home("HOME", C.Home);
+    const std::optional<fs::path> Got = OwnDataPlace();
+    ASSERT_TRUE(Got) << (C.DataHome ? C.DataHome : "(unset)");
+    EXPECT_EQ(Got->string(), C.Want) << (C.DataHome ? C.DataHome : "(unset)");
+  }
+}
+
+TEST(OwnDataPlaceTest, OwnOrShippedIsTheOwnDesktopWhenAnythingStandsThere) {
+  ScratchDir Dir;
+  EnvSetting Data("XDG_DATA_HOME", (Dir.Path() / "share").c_str());
+  const fs::path Own = Dir.Path() / "share" / "tarn";
+  // None yet: the shipped data.
+  ASSERT_TRUE(OwnOrShippedData());
+  EXPECT_TRUE(fs::equivalent(*OwnOrShippedData(), SourceDir() / "data"));
+  // A folder, even an empty or broken one, or a link that leads nowhere, is the
+  // person's: it starts, and stops with its report, rather than hide behind the
+  // shipped one.
+  fs::create_directories(Own);
+  EXPECT_EQ(OwnOrShippedData(), Own);
+  fs::remove(Own);
+  fs::create_symlink(Dir.Path() / "gone", Own);
+  EXPECT_EQ(OwnOrShippedData(), Own);
 }
 
 // ---- Making a desktop of one's own ----------------------------------------------------
@@ -177,6 +303,11 @@ class InitDataFolderTest : public ::testing::Test {
     const int Code = InitDataFolder(To, Dir.Path() / "from", "tarn", Out, Err);
     return {Code, Out.str(), Err.str()};
   }
+  InitRun InitOwn(const std::string& To) {
+    std::ostringstream Out, Err;
+    const int Code = InitDataFolder(To, Dir.Path() / "from", "tarn", Out, Err, true);
+    return {Code, Out.str(), Err.str()};
+  }
   ScratchDir Dir;
 };
 
@@ -200,6 +331,21 @@ TEST_F(InitDataFolderTest, AnEmptyFolderIsFilled) {
   EXPECT_EQ(Run.Code, 0) << Run.Err;
   EXPECT_EQ(Tree(Dir.Path() / "empty"), Tree(Dir.Path() / "from"));
   EXPECT_NE(Run.Out.find("  empty/info.twc\n"), std::string::npos) << Run.Out;
+}
+
+TEST_F(InitDataFolderTest, TheOwnDesktopIsStartedFromTheMenuOrWithOwnOrShipped) {
+  const InitRun Run = InitOwn("share/tarn");
+  EXPECT_EQ(Run.Code, 0) << Run.Err;
+  EXPECT_EQ(Tree(Dir.Path() / "share/tarn"), Tree(Dir.Path() / "from"));
+  EXPECT_NE(Run.Out.find("\n  tarn --own-or-shipped\n"), std::string::npos) << Run.Out;
+  EXPECT_EQ(Run.Out.find("--data"), std::string::npos) << Run.Out;
+  // Made already: refused, with how to start it.
+  const InitRun Again = InitOwn("share/tarn");
+  EXPECT_EQ(Again.Code, 1);
+  EXPECT_NE(Again.Err.find("is not empty"), std::string::npos) << Again.Err;
+  EXPECT_NE(Again.Err.find("your own desktop already: tarn --own-or-shipped starts it"),
+            std::string::npos)
+      << Again.Err;
 }
 
 TEST_F(InitDataFolderTest, AFolderNamedWithSpacesIsQuotedInTheCommandToStartIt) {

@@ -3,12 +3,16 @@
 // what is presented when.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "host/console_font.h"
+#include "host/png/png_io.h"
+#include "platform/mouse_driver.h"
 #include "host/sdl/sdl_fixture.h"
 
 namespace {
@@ -94,6 +98,48 @@ TEST_F(SdlBackend, KeysReachTheBufferAsAPcGivesThem) {
       {"Caps Lock", {KeyDown(SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK)}, {}},
   };
   for (const KeyCase& C : Cases) EXPECT_EQ(KeysFrom(C.Events), C.Keys) << C.Name;
+}
+
+// The pictures F12 wrote into the home folder (no pictures folder is set up there).
+std::vector<std::filesystem::path> Pictures(const std::string& Home) {
+  std::vector<std::filesystem::path> Out;
+  for (const auto& E : std::filesystem::directory_iterator(Home))
+    if (E.path().filename().string().rfind("tarn-", 0) == 0) Out.push_back(E.path());
+  std::sort(Out.begin(), Out.end());
+  return Out;
+}
+
+// F12 writes the picture as a file, and still reaches the key buffer as the
+// extended key it always was; a key held down writes one picture.
+TEST_F(SdlBackend, F12WritesThePictureAndReachesTheKeyBufferAsEver) {
+  for (const auto& Old : Pictures(Home())) std::filesystem::remove(Old);
+  for (int Y = 0; Y < RasterHeight; ++Y)
+    for (int X = 0; X < RasterWidth; ++X) SurfaceRaster[Y][X] = uint8_t((X + 3 * Y) / 7 & 15);
+  SurfacePalette[5][0] = 63, SurfacePalette[5][1] = 1, SurfacePalette[5][2] = 32;
+  // The pointer, shown at (100, 200) and presented, is not in the picture.
+  int16_t AX = 1, BX = 0, CX = 0, DX = 0;
+  MouseDriverService(AX, BX, CX, DX);
+  AX = 4, CX = 100, DX = 200;
+  MouseDriverService(AX, BX, CX, DX);
+  BackendPump();
+  ASSERT_EQ(SdlFrame[200][100], Argb(0, 0, 0));
+  SDL_Event Held = KeyDown(SDL_SCANCODE_F12, SDLK_F12);
+  Held.key.repeat = 1;
+  EXPECT_EQ(KeysFrom({KeyDown(SDL_SCANCODE_F12, SDLK_F12), Held}),
+            (std::vector<std::string>{Ext(134), Ext(134)}));
+  const std::vector<std::filesystem::path> Written = Pictures(Home());
+  ASSERT_EQ(Written.size(), 1u);
+  RgbPicture Got;
+  std::string Error;
+  ASSERT_TRUE(ReadPng(Written[0].string(), Got, Error)) << Error;
+  const RgbPicture Want = RasterPicture();
+  EXPECT_EQ(Got.Width, 640);
+  EXPECT_EQ(Got.Height, 480);
+  EXPECT_TRUE(Got.Rgb == Want.Rgb);
+  // A second press, a second file.
+  EXPECT_EQ(KeysFrom({KeyDown(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT)}),
+            std::vector<std::string>{Ext(136)});
+  EXPECT_EQ(Pictures(Home()).size(), 2u);
 }
 
 TEST_F(SdlBackend, ClosingTheWindowIsEsc) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/backend.h"
 #include "host/sdl/backend_sdl.h"
@@ -17,12 +19,26 @@
 class SdlFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // A home of its own: F12 writes a picture into the person's pictures folder.
+    char Templ[] = "/tmp/tarn-sdl-home-XXXXXX";
+    ASSERT_NE(mkdtemp(Templ), nullptr);
+    Home() = Templ;
+    setenv("HOME", Templ, 1);
+    unsetenv("XDG_CONFIG_HOME");
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // The software renderer follows the window's size on this driver; GL does not.
     setenv("SDL_RENDER_DRIVER", "software", 1);
     ASSERT_TRUE(BackendOpenDisplay()) << SDL_GetError();
   }
-  static void TearDownTestSuite() { BackendCloseDisplay(); }
+  static void TearDownTestSuite() {
+    BackendCloseDisplay();
+    std::error_code Ignored;
+    std::filesystem::remove_all(Home(), Ignored);
+  }
+  static std::string& Home() {
+    static std::string Folder;
+    return Folder;
+  }
 
   void SetUp() override {
     ASSERT_NE(SdlWindow(), nullptr);

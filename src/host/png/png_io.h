@@ -1,4 +1,5 @@
-// PNG files for Tarn's tools: 8-bit RGB pictures written and read through libpng.
+// PNG files of Tarn's pictures: 8-bit RGB, written and read through libpng, for the
+// tools, their tests and the desktop's screenshot key.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,6 +17,9 @@ struct RgbPicture {
 // Writes the picture as an 8-bit RGB PNG. False, with Error set, when the file
 // cannot be written.
 bool WritePng(const std::string& Path, const RgbPicture& Picture, std::string& Error);
+// The same into a file that must be new: one already there is never touched.
+enum class NewPng : uint8_t { Written, Taken, Failed };
+NewPng WriteNewPng(const std::string& Path, const RgbPicture& Picture, std::string& Error);
 // Reads any PNG libpng reads, turned into 8-bit RGB (palette expanded, alpha and
 // 16-bit depth dropped). False, with Error set, when it cannot be read.
 bool ReadPng(const std::string& Path, RgbPicture& Picture, std::string& Error);

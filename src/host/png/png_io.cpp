@@ -1,8 +1,12 @@
-#include "png_io.h"
+#include "host/png/png_io.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/console.h"
@@ -18,12 +22,10 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 }  // namespace
 
-bool WritePng(const std::string& Path, const RgbPicture& Picture, std::string& Error) {
-  FilePtr Out(std::fopen(Path.c_str(), "wb"));
-  if (!Out) {
-    Error = Path + ": cannot write";
-    return false;
-  }
+namespace {
+
+// The picture into a file open for writing; Path names it in the error.
+bool WritePngTo(FILE* Out, const std::string& Path, const RgbPicture& Picture, std::string& Error) {
   png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
   if (!Info) {
@@ -37,7 +39,7 @@ bool WritePng(const std::string& Path, const RgbPicture& Picture, std::string& E
     Error = Path + ": cannot write the PNG";
     return false;
   }
-  png_init_io(Png, Out.get());
+  png_init_io(Png, Out);
   png_set_IHDR(Png, Info, png_uint_32(Picture.Width), png_uint_32(Picture.Height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -45,11 +47,46 @@ bool WritePng(const std::string& Path, const RgbPicture& Picture, std::string& E
   for (int Y = 0; Y < Picture.Height; ++Y) png_write_row(Png, Picture.At(0, Y));
   png_write_end(Png, nullptr);
   png_destroy_write_struct(&Png, &Info);
-  if (std::fflush(Out.get()) != 0) {
-    Error = Path + ": cannot write";
+  if (std::fflush(Out) != 0) {
+    Error = Path + ": cannot write (" + std::strerror(errno) + ")";
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& Path, const RgbPicture& Picture, std::string& Error) {
+  FilePtr Out(std::fopen(Path.c_str(), "wb"));
+  if (!Out) {
+    Error = Path + ": cannot write";
+    return false;
+  }
+  return WritePngTo(Out.get(), Path, Picture, Error);
+}
+
+NewPng WriteNewPng(const std::string& Path, const RgbPicture& Picture, std::string& Error) {
+  const int Fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (Fd < 0) {
+    if (errno == EEXIST) return NewPng::Taken;
+    Error = Path + ": cannot write (" + std::strerror(errno) + ")";
+    return NewPng::Failed;
+  }
+  FilePtr Out(fdopen(Fd, "wb"));
+  if (!Out) {
+    close(Fd);
+    unlink(Path.c_str());
+    Error = Path + ": cannot write";
+    return NewPng::Failed;
+  }
+  bool Done = WritePngTo(Out.get(), Path, Picture, Error);
+  if (std::fclose(Out.release()) != 0 && Done) {
+    Error = Path + ": cannot write (" + std::strerror(errno) + ")";
+    Done = false;
+  }
+  // Only the file this call made goes again.
+  if (!Done) unlink(Path.c_str());
+  return Done ? NewPng::Written : NewPng::Failed;
 }
 
 bool ReadPng(const std::string& Path, RgbPicture& Picture, std::string& Error) {
