@@ -1,0 +1,312 @@
+// Tarn's page: the desktop drawn in the canvas, its console beside it, its data
+// files in the page's memory. The desktop itself is the wasm module (tarn.js,
+// made by createTarn); this script gives it the canvas, the pointer and the
+// panel, and keeps the files across a start again. window.tarn is its one object:
+//
+//   tarn.state                  "starting", "running" or "ended"
+//   tarn.restart()              start-up afresh on the files as they stand
+//   tarn.writeFile(name, bytes) a data file written (Uint8Array or a string of
+//                               bytes), seen by the next pass; "fonts/x.fnt" too
+//   tarn.readFile(name), tarn.removeFile(name), tarn.listFiles()
+//   tarn.picture()              the raster through the palette, as ImageData
+//   tarn.consoleBytes(), tarn.consoleText(), tarn.placeLines()
+//                               what standard output would hold (its exact
+//                               bytes, or as a string of one character a byte),
+//                               and the lines that say where a fault lies
+//   tarn.toggleFullscreen()
+//   tarn.events                 "started", "console" and "ended" events
+"use strict";
+
+const tarn = (() => {
+  const Width = 640, Height = 480;
+  const Folder = "/tarn";  // the data folder, the desktop's working directory
+
+  const canvas = document.getElementById("tarn");
+  const stage = document.getElementById("stage");
+  const consoleView = document.getElementById("console");
+  const placeView = document.getElementById("place");
+  const againButton = document.getElementById("again");
+  const fullscreenButton = document.getElementById("fullscreen");
+  const context = canvas.getContext("2d", { alpha: false });
+  const events = new EventTarget();
+
+  let desktop = null;  // the module of this run
+  let state = "starting";
+  let consoleBytes = new Uint8Array(0);
+  let placeLines = [];
+  let codePage = null;  // the Unicode character of each console byte
+  let image = null;     // an ImageData over the module's picture
+  let firstPictureAt = null;
+
+  // ---- Runs of the desktop ----
+
+  // A fresh module each run, so that every part of the desktop starts as a new
+  // process would; files (from listFiles) replace the shipped data when given.
+  function start(files) {
+    if (desktop) desktop._WebLeave();
+    desktop = null;
+    image = null;
+    setState("starting");
+    consoleBytes = new Uint8Array(0);
+    placeLines = [];
+    showConsole();
+    const module = {
+      tarnOpenCanvas: () => true,
+      tarnPresent: (pixels, top, rows) => present(module, pixels, top, rows),
+      tarnConsole: bytes => { if (desktop === module) writeConsole(bytes); },
+      tarnDiagnostic: line => { if (desktop === module) writePlace(line); },
+      tarnEnded: () => { if (desktop === module) setState("ended"); },
+      print: line => console.log(line),
+      printErr: line => console.warn(line),
+    };
+    return createTarn(module).then(() => {
+      if (files) {
+        removeTree(module.FS, Folder);
+        for (const file of files) writeInto(module.FS, file.name, file.bytes);
+      }
+      module.FS.chdir(Folder);
+      const table = module.HEAPU16.subarray(module._WebCodePage() / 2, module._WebCodePage() / 2 + 256);
+      codePage = Array.from(table, code => String.fromCharCode(code));
+      desktop = module;
+      setState("running");
+      module._WebStart();
+      events.dispatchEvent(new Event("started"));
+    });
+  }
+
+  function restart() { return start(listFiles()); }
+
+  function setState(now) {
+    state = now;
+    againButton.hidden = now !== "ended";
+    if (now === "ended") events.dispatchEvent(new Event("ended"));
+  }
+
+  // ---- The picture ----
+
+  // Only the rows that changed; the module's picture is already in the canvas's
+  // byte order.
+  function present(module, pixels, top, rows) {
+    if (desktop !== null && desktop !== module) return;
+    const heap = module.HEAPU8;
+    if (!image || image.data.buffer !== heap.buffer || image.pixels !== pixels) {
+      image = new ImageData(new Uint8ClampedArray(heap.buffer, pixels, Width * Height * 4), Width, Height);
+      image.pixels = pixels;
+    }
+    context.putImageData(image, 0, 0, 0, top, Width, rows);
+    if (firstPictureAt === null) firstPictureAt = performance.now();
+  }
+
+  function picture() {
+    const out = new ImageData(Width, Height);
+    if (!desktop) return out;
+    const heap = desktop.HEAPU8, raster = desktop._WebRaster(), palette = desktop._WebPalette();
+    const widen = v => (v << 2) | (v >> 4);
+    for (let i = 0; i < Width * Height; i++) {
+      const entry = palette + 3 * (heap[raster + i] & 15);
+      out.data.set([widen(heap[entry]), widen(heap[entry + 1]), widen(heap[entry + 2]), 255], 4 * i);
+    }
+    return out;
+  }
+
+  // The largest whole number of device pixels a raster pixel can take in the
+  // stage, the canvas centred on whole device pixels, so that every raster pixel
+  // is the same block at any devicePixelRatio (1, 1.25, 1.5, 2 ...). A stage
+  // smaller than the raster shows it scaled down to fit.
+  let deviceRoom = null;  // the stage's content box in device pixels, when told
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const box = stage.getBoundingClientRect();
+    const roomWidth = deviceRoom ? deviceRoom[0] : Math.round(box.width * ratio);
+    const roomHeight = deviceRoom ? deviceRoom[1] : Math.round(box.height * ratio);
+    const factor = Math.floor(Math.min(roomWidth / Width, roomHeight / Height));
+    let width = Width * factor, height = Height * factor;
+    if (factor < 1) {
+      const scale = Math.min(roomWidth / Width, roomHeight / Height);
+      width = Math.max(1, Math.round(Width * scale));
+      height = Math.max(1, Math.round(Height * scale));
+    }
+    const left = Math.round(box.left * ratio + (roomWidth - width) / 2);
+    const top = Math.round(box.top * ratio + (roomHeight - height) / 2);
+    canvas.style.left = `${left / ratio - box.left}px`;
+    canvas.style.top = `${top / ratio - box.top}px`;
+    canvas.style.width = `${width / ratio}px`;
+    canvas.style.height = `${height / ratio}px`;
+  }
+
+  const watchRoom = new ResizeObserver(entries => {
+    const size = entries[0].devicePixelContentBoxSize;
+    deviceRoom = size ? [size[0].inlineSize, size[0].blockSize] : null;
+    fit();
+  });
+  try {
+    watchRoom.observe(stage, { box: "device-pixel-content-box" });
+  } catch {
+    watchRoom.observe(stage);
+  }
+  window.addEventListener("resize", fit);
+
+  // ---- Full screen ----
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  }
+  fullscreenButton.addEventListener("click", toggleFullscreen);
+  document.addEventListener("fullscreenchange", () => {
+    fit();
+    canvas.focus({ preventScroll: true });
+  });
+  canvas.addEventListener("keydown", event => {
+    if (event.key === "Enter" && event.altKey && !event.ctrlKey && !event.metaKey) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+    }
+  });
+
+  // ---- The pointer ----
+
+  // The pointer's place on the raster (outside it while a drag goes on past the
+  // canvas), from its place on the page.
+  function send(event, buttons) {
+    if (!desktop || state !== "running") return;
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * Width / box.width);
+    const y = Math.floor((event.clientY - box.top) * Height / box.height);
+    desktop._WebPointer(x, y, buttons & 7);
+  }
+  // A button pressed on the canvas keeps its pointer there until it is let go,
+  // wherever on the page (or beyond) it goes meanwhile. A finger is a left button
+  // held: first the pointer goes where it touched, then the button goes down.
+  canvas.addEventListener("pointerdown", event => {
+    if (!event.isPrimary) return;
+    event.preventDefault();
+    canvas.focus({ preventScroll: true });
+    canvas.setPointerCapture(event.pointerId);
+    if (event.pointerType === "touch") send(event, 0);
+    send(event, event.buttons);
+  });
+  for (const name of ["pointermove", "pointerup", "pointercancel"]) {
+    canvas.addEventListener(name, event => {
+      if (event.isPrimary) send(event, name === "pointercancel" ? 0 : event.buttons);
+    });
+  }
+  canvas.addEventListener("contextmenu", event => event.preventDefault());
+  document.addEventListener("visibilitychange", () => {
+    if (!document.hidden && desktop && state === "running") desktop._WebWake();
+  });
+
+  // ---- The console ----
+
+  function writeConsole(bytes) {
+    const joined = new Uint8Array(consoleBytes.length + bytes.length);
+    joined.set(consoleBytes);
+    joined.set(bytes, consoleBytes.length);
+    consoleBytes = joined;
+    showConsole();
+    events.dispatchEvent(new Event("console"));
+  }
+
+  function writePlace(line) {
+    placeLines.push(line);
+    showConsole();
+  }
+
+  // As a PC's text screen reads: CR LF, a lone CR or a lone LF each start a line;
+  // every other byte is its character of the PC code page.
+  function showConsole() {
+    let text = "";
+    for (let i = 0; i < consoleBytes.length; i++) {
+      const byte = consoleBytes[i];
+      if (byte === 13 || byte === 10) {
+        text += "\n";
+        if (byte === 13 && consoleBytes[i + 1] === 10) i++;
+      } else {
+        text += codePage ? codePage[byte] : String.fromCharCode(byte);
+      }
+    }
+    consoleView.textContent = text;
+    placeView.textContent = placeLines.join("\n");
+  }
+
+  // ---- The data files ----
+
+  function hostPath(name) { return `${Folder}/${name.replace(/\\/g, "/")}`; }
+
+  function writeInto(fs, name, bytes) {
+    const path = hostPath(name);
+    let folder = "";
+    for (const part of path.split("/").slice(1, -1)) {
+      folder += `/${part}`;
+      if (!fs.analyzePath(folder).exists) fs.mkdir(folder);
+    }
+    if (typeof bytes === "string") bytes = Uint8Array.from(bytes, c => c.charCodeAt(0) & 255);
+    fs.writeFile(path, bytes);
+  }
+
+  function removeTree(fs, path) {
+    if (!fs.analyzePath(path).exists) return;
+    for (const name of fs.readdir(path)) {
+      if (name === "." || name === "..") continue;
+      const inside = `${path}/${name}`;
+      if (fs.isDir(fs.stat(inside).mode)) {
+        removeTree(fs, inside);
+        fs.rmdir(inside);
+      } else {
+        fs.unlink(inside);
+      }
+    }
+  }
+
+  function writeFile(name, bytes) {
+    writeInto(desktop.FS, name, bytes);
+    if (state === "running") desktop._WebFileWritten();
+  }
+
+  function readFile(name) { return desktop.FS.readFile(hostPath(name)); }
+
+  function removeFile(name) {
+    desktop.FS.unlink(hostPath(name));
+    if (state === "running") desktop._WebFileWritten();
+  }
+
+  // Every file of the data folder, "fonts/mssans.fnt" and so on, with its bytes.
+  function listFiles() {
+    const fs = desktop.FS, files = [];
+    const walk = (path, prefix) => {
+      for (const name of fs.readdir(path)) {
+        if (name === "." || name === "..") continue;
+        const inside = `${path}/${name}`;
+        if (fs.isDir(fs.stat(inside).mode)) walk(inside, `${prefix}${name}/`);
+        else files.push({ name: prefix + name, bytes: fs.readFile(inside) });
+      }
+    };
+    walk(Folder, "");
+    return files;
+  }
+
+  againButton.addEventListener("click", () => {
+    restart().then(() => canvas.focus({ preventScroll: true }));
+  });
+
+  fit();
+  start(null);
+
+  return {
+    get state() { return state; },
+    get firstPictureAt() { return firstPictureAt; },
+    events,
+    restart,
+    writeFile,
+    readFile,
+    removeFile,
+    listFiles,
+    picture,
+    consoleBytes: () => consoleBytes.slice(),
+    consoleText: () => String.fromCharCode(...consoleBytes),
+    placeLines: () => placeLines.slice(),
+    toggleFullscreen,
+    timedPasses: count => desktop._WebTimedPasses(count),
+  };
+})();
+window.tarn = tarn;

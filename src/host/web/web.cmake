@@ -1,0 +1,66 @@
+# The web build (emcmake cmake): the desktop as a page, its unit tests under node
+# and the browser tests. CMakeLists.txt includes this in place of the Linux hosts.
+#   site/      the static folder a web host serves: index.html, tarn.css, page.js,
+#              tarn.js and tarn.wasm, the shipped data/ inside the wasm
+#   tarn.html  the same page as one file, for file://
+set(TARN_WEB ${CMAKE_CURRENT_LIST_DIR})
+
+# Exceptions are off in emscripten unless asked for at compile and link; the
+# desktop needs them (a held stop, the end of the program).
+set(TARN_WEB_FLAGS -fexceptions)
+foreach(target tarn_core tarn_host)
+  target_compile_options(${target} PRIVATE ${TARN_WEB_FLAGS})
+  target_include_directories(${target} SYSTEM BEFORE PUBLIC ${TARN_WEB}/compat)
+endforeach()
+
+# Emscripten's headers lack SEEK_DATA; its lseek takes Linux's value as a plain
+# seek, so the file layer reads a sparse file's holes as it reads any bytes.
+target_compile_definitions(tarn_core PRIVATE SEEK_DATA=3)
+
+# emcc's JavaScript optimizer needs acorn, which Debian installs beside node's
+# other modules.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+file(GLOB TARN_HOST_WEB_SOURCES CONFIGURE_DEPENDS ${TARN_WEB}/*.cpp)
+add_library(tarn_host_web OBJECT ${TARN_HOST_WEB_SOURCES})
+target_include_directories(tarn_host_web PUBLIC src)
+target_include_directories(tarn_host_web SYSTEM BEFORE PUBLIC ${TARN_WEB}/compat)
+target_compile_options(tarn_host_web PRIVATE ${TARN_WEB_FLAGS})
+set(TARN_WEB_OBJECTS $<TARGET_OBJECTS:tarn_host_web> $<TARGET_OBJECTS:tarn_host>
+  $<TARGET_OBJECTS:tarn_core>)
+
+file(GLOB_RECURSE TARN_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+set(TARN_WEB_EXPORTS _WebStart,_WebLeave,_WebPointer,_WebWake,_WebFileWritten,_WebRaster,_WebPalette,_WebCodePage,_WebTimedPasses)
+# One page's module: made anew for every start (createTarn), no main(), the
+# shipped data in its memory file system under /tarn.
+set(TARN_WEB_LINK ${TARN_WEB_FLAGS} --no-entry -sMODULARIZE=1 -sEXPORT_NAME=createTarn
+  -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=[${TARN_WEB_EXPORTS}]
+  -sEXPORTED_RUNTIME_METHODS=[FS] -sINCOMING_MODULE_JS_API=[tarnOpenCanvas,tarnPresent,tarnConsole,tarnDiagnostic,tarnEnded,preRun,print,printErr]
+  --embed-file ${CMAKE_SOURCE_DIR}/data@/tarn)
+
+# The static folder.
+set(TARN_SITE ${CMAKE_BINARY_DIR}/site)
+add_executable(tarn_web ${TARN_WEB_OBJECTS})
+set_target_properties(tarn_web PROPERTIES OUTPUT_NAME tarn SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${TARN_SITE} LINK_DEPENDS "${TARN_DATA_FILES}")
+target_link_options(tarn_web PRIVATE ${TARN_WEB_LINK})
+set(TARN_PAGE_FILES index.html tarn.css page.js)
+foreach(f ${TARN_PAGE_FILES})
+  add_custom_command(OUTPUT ${TARN_SITE}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${TARN_WEB}/${f} ${TARN_SITE}/${f}
+    DEPENDS ${TARN_WEB}/${f} VERBATIM)
+  list(APPEND TARN_SITE_FILES ${TARN_SITE}/${f})
+endforeach()
+
+# The one-file page: the wasm inside the script (SINGLE_FILE), the style sheet and
+# the scripts inside the page.
+add_executable(tarn_web_one ${TARN_WEB_OBJECTS})
+set_target_properties(tarn_web_one PROPERTIES OUTPUT_NAME tarn-one SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/one LINK_DEPENDS "${TARN_DATA_FILES}")
+target_link_options(tarn_web_one PRIVATE ${TARN_WEB_LINK} -sSINGLE_FILE=1)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tarn.html
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${TARN_WEB} -DSCRIPT=$<TARGET_FILE:tarn_web_one>
+    -DOUT=${CMAKE_BINARY_DIR}/tarn.html -P ${TARN_WEB}/one_file.cmake
+  DEPENDS tarn_web_one ${TARN_WEB}/one_file.cmake ${TARN_WEB}/index.html ${TARN_WEB}/tarn.css
+    ${TARN_WEB}/page.js VERBATIM)
+add_custom_target(web ALL DEPENDS tarn_web ${TARN_SITE_FILES} ${CMAKE_BINARY_DIR}/tarn.html)
