@@ -64,3 +64,54 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tarn.html
   DEPENDS tarn_web_one ${TARN_WEB}/one_file.cmake ${TARN_WEB}/index.html ${TARN_WEB}/tarn.css
     ${TARN_WEB}/page.js VERBATIM)
 add_custom_target(web ALL DEPENDS tarn_web ${TARN_SITE_FILES} ${CMAKE_BINARY_DIR}/tarn.html)
+
+# ---- Tests: the desktop's unit tests built for wasm and run under node, on the
+# headless host and emscripten's memory file system, the page's own; then the
+# browser tests of the page (tests/web). ----
+if(BUILD_TESTING)
+enable_testing()
+# node 20 runs emscripten 3.1.6's output only without its fetch(), which the
+# output would take for a browser's.
+find_program(TARN_NODE node REQUIRED)
+set(TARN_NODE_RUN ${TARN_NODE} --no-experimental-fetch)
+
+# GoogleTest from the sources Debian's libgtest-dev ships, with exceptions.
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+target_compile_options(gtest PRIVATE ${TARN_WEB_FLAGS})
+target_compile_options(gtest_main PRIVATE ${TARN_WEB_FLAGS})
+include(GoogleTest)
+
+file(GLOB TARN_HOST_HEADLESS_SOURCES CONFIGURE_DEPENDS src/host/headless/*.cpp)
+file(GLOB TARN_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
+add_library(tarn_test_support STATIC ${TARN_HOST_HEADLESS_SOURCES} ${TARN_SUPPORT_SOURCES}
+  $<TARGET_OBJECTS:tarn_core> $<TARGET_OBJECTS:tarn_host>)
+target_include_directories(tarn_test_support PUBLIC src tests)
+target_include_directories(tarn_test_support SYSTEM BEFORE PUBLIC ${TARN_WEB}/compat)
+target_compile_options(tarn_test_support PUBLIC ${TARN_WEB_FLAGS})
+target_compile_definitions(tarn_test_support PRIVATE TARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(tarn_test_support PUBLIC gtest)
+
+# The folders whose tests make sense on the page's host: not the tools, the Linux
+# or SDL hosts. Tests of what a page's file system has no room for (pipes, devices,
+# sockets, links, permissions, sparse files) are left out by name.
+set(TARN_WEB_TEST_DIRS platform devices text wm content shell host)
+set(TARN_WEB_TESTS_LEFT_OUT
+  Files.RefusedAccess:FontTest.AFontThatIsNoPlainFileStopsAtOnce:ContentTest.ASocketAsAContentFileStopsAtOnce:ContentTest.AContentFileThatIsNoPlainFileStopsAtOnce:ContentTest.TheHolesOfASparseContentFileAreSkippedUnread)
+foreach(dir ${TARN_WEB_TEST_DIRS})
+  file(GLOB tests_${dir} CONFIGURE_DEPENDS tests/${dir}/*_test.cpp)
+  add_executable(web_tests_${dir} ${tests_${dir}})
+  target_link_libraries(web_tests_${dir} PRIVATE tarn_test_support gtest_main)
+  target_compile_definitions(web_tests_${dir} PRIVATE
+    TARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # The shipped data where the tests look for it, in the memory file system.
+  target_link_options(web_tests_${dir} PRIVATE ${TARN_WEB_FLAGS} -sENVIRONMENT=node
+    -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 --embed-file ${CMAKE_SOURCE_DIR}/data@${CMAKE_SOURCE_DIR}/data)
+  set_target_properties(web_tests_${dir} PROPERTIES SUFFIX .js LINK_DEPENDS "${TARN_DATA_FILES}"
+    CROSSCOMPILING_EMULATOR "${TARN_NODE_RUN}")
+  gtest_discover_tests(web_tests_${dir} DISCOVERY_TIMEOUT 120 TEST_PREFIX web.
+    TEST_FILTER -${TARN_WEB_TESTS_LEFT_OUT})
+endforeach()
+endif()  # BUILD_TESTING
