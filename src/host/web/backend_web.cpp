@@ -40,7 +40,6 @@ EM_JS(void, WriteDiagnostic, (const char* Bytes, int Count), {
 
 bool BackendOpenDisplay() {
   if (!OpenCanvas()) return false;
-  emscripten_set_canvas_element_size(CanvasTarget, RasterWidth, RasterHeight);
   DisplayOpen = true;
   ForgetPresented();
   OpenKeys();

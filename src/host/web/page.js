@@ -9,6 +9,8 @@
 //                               bytes), seen by the next pass; "fonts/x.fnt" too
 //   tarn.readFile(name), tarn.removeFile(name), tarn.listFiles()
 //   tarn.picture()              the raster through the palette, as ImageData
+//   tarn.shownPicture()         the picture on the page (the arrow, the report over it)
+//   tarn.pictureBox()           where it stands on the page, in CSS pixels
 //   tarn.consoleBytes(), tarn.consoleText(), tarn.placeLines()
 //                               what standard output would hold (its exact
 //                               bytes, or as a string of one character a byte),
@@ -21,6 +23,9 @@ const tarn = (() => {
   const Width = 640, Height = 480;
   const Folder = "/tarn";  // the data folder, the desktop's working directory
 
+  // The canvas covers the stage at one canvas pixel a device pixel; the picture
+  // as the desktop presents it is kept at 640 x 480 in a canvas of its own, and
+  // drawn on the stage in whole blocks.
   const canvas = document.getElementById("tarn");
   const stage = document.getElementById("stage");
   const consoleView = document.getElementById("console");
@@ -28,6 +33,10 @@ const tarn = (() => {
   const againButton = document.getElementById("again");
   const fullscreenButton = document.getElementById("fullscreen");
   const context = canvas.getContext("2d", { alpha: false });
+  const shown = document.createElement("canvas");
+  shown.width = Width;
+  shown.height = Height;
+  const shownContext = shown.getContext("2d", { alpha: false });
   const events = new EventTarget();
 
   let desktop = null;  // the module of this run
@@ -93,8 +102,22 @@ const tarn = (() => {
       image = new ImageData(new Uint8ClampedArray(heap.buffer, pixels, Width * Height * 4), Width, Height);
       image.pixels = pixels;
     }
-    context.putImageData(image, 0, 0, 0, top, Width, rows);
+    shownContext.putImageData(image, 0, 0, 0, top, Width, rows);
+    drawRows(top, rows);
     if (firstPictureAt === null) firstPictureAt = performance.now();
+  }
+
+  // Where the picture stands on the canvas, in canvas (device) pixels, and how
+  // many a raster pixel takes: a whole number unless the stage is too small.
+  let box = { x: 0, y: 0, width: Width, height: Height, factor: 1 };
+
+  function drawRows(top, rows) {
+    if (box.factor >= 1) {
+      const f = box.factor;
+      context.drawImage(shown, 0, top, Width, rows, box.x, box.y + top * f, Width * f, rows * f);
+    } else {
+      context.drawImage(shown, box.x, box.y, box.width, box.height);
+    }
   }
 
   function picture() {
@@ -109,29 +132,41 @@ const tarn = (() => {
     return out;
   }
 
-  // The largest whole number of device pixels a raster pixel can take in the
-  // stage, the canvas centred on whole device pixels, so that every raster pixel
+  // The largest whole number of device pixels a raster pixel can take on the
+  // stage, the picture centred on whole device pixels, so that every raster pixel
   // is the same block at any devicePixelRatio (1, 1.25, 1.5, 2 ...). A stage
   // smaller than the raster shows it scaled down to fit.
-  let deviceRoom = null;  // the stage's content box in device pixels, when told
+  let deviceRoom = null;  // the stage's content box in device pixels, as the browser lays it
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const box = stage.getBoundingClientRect();
-    const roomWidth = deviceRoom ? deviceRoom[0] : Math.round(box.width * ratio);
-    const roomHeight = deviceRoom ? deviceRoom[1] : Math.round(box.height * ratio);
-    const factor = Math.floor(Math.min(roomWidth / Width, roomHeight / Height));
-    let width = Width * factor, height = Height * factor;
-    if (factor < 1) {
-      const scale = Math.min(roomWidth / Width, roomHeight / Height);
-      width = Math.max(1, Math.round(Width * scale));
-      height = Math.max(1, Math.round(Height * scale));
+    const room = stage.getBoundingClientRect();
+    const width = deviceRoom ? deviceRoom[0] : Math.round(room.width * ratio);
+    const height = deviceRoom ? deviceRoom[1] : Math.round(room.height * ratio);
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;  // clears it, black
+      canvas.height = height;
     }
-    const left = Math.round(box.left * ratio + (roomWidth - width) / 2);
-    const top = Math.round(box.top * ratio + (roomHeight - height) / 2);
-    canvas.style.left = `${left / ratio - box.left}px`;
-    canvas.style.top = `${top / ratio - box.top}px`;
-    canvas.style.width = `${width / ratio}px`;
-    canvas.style.height = `${height / ratio}px`;
+    const factor = Math.floor(Math.min(width / Width, height / Height));
+    let w = Width * factor, h = Height * factor;
+    if (factor < 1) {
+      const scale = Math.min(width / Width, height / Height);
+      w = Math.max(1, Math.round(Width * scale));
+      h = Math.max(1, Math.round(Height * scale));
+    }
+    box = { x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), width: w, height: h,
+      factor: factor >= 1 ? factor : w / Width };
+    context.imageSmoothingEnabled = factor < 1;
+    context.fillStyle = "#000";
+    context.fillRect(0, 0, width, height);
+    drawRows(0, Height);
+  }
+
+  // The picture's place on the page, in CSS pixels.
+  function pictureBox() {
+    const ratio = canvas.width / canvas.getBoundingClientRect().width || 1;
+    const at = canvas.getBoundingClientRect();
+    return { left: at.left + box.x / ratio, top: at.top + box.y / ratio,
+      width: box.width / ratio, height: box.height / ratio, factor: box.factor };
   }
 
   const watchRoom = new ResizeObserver(entries => {
@@ -170,9 +205,9 @@ const tarn = (() => {
   // canvas), from its place on the page.
   function send(event, buttons) {
     if (!desktop || state !== "running") return;
-    const box = canvas.getBoundingClientRect();
-    const x = Math.floor((event.clientX - box.left) * Width / box.width);
-    const y = Math.floor((event.clientY - box.top) * Height / box.height);
+    const at = pictureBox();
+    const x = Math.floor((event.clientX - at.left) * Width / at.width);
+    const y = Math.floor((event.clientY - at.top) * Height / at.height);
     desktop._WebPointer(x, y, buttons & 7);
   }
   // A button pressed on the canvas keeps its pointer there until it is let go,
@@ -302,6 +337,8 @@ const tarn = (() => {
     removeFile,
     listFiles,
     picture,
+    shownPicture: () => shownContext.getImageData(0, 0, Width, Height),
+    pictureBox,
     consoleBytes: () => consoleBytes.slice(),
     consoleText: () => String.fromCharCode(...consoleBytes),
     placeLines: () => placeLines.slice(),

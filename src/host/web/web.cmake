@@ -115,3 +115,16 @@ foreach(dir ${TARN_WEB_TEST_DIRS})
     TEST_FILTER -${TARN_WEB_TESTS_LEFT_OUT})
 endforeach()
 endif()  # BUILD_TESTING
+
+# The browser tests (tests/web): Chromium driven by puppeteer-core, which `make
+# test-web` installs with `npm ci` into web-tests/; the pictures against those of
+# tarn-shot from a Linux build (TARN_SHOT). Skipped, and said so, without
+# puppeteer-core.
+if(BUILD_TESTING)
+set(TARN_SHOT "" CACHE FILEPATH "tarn-shot of a Linux build, for the browser tests")
+add_test(NAME web_browser COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/browser_test.js
+  ${TARN_SITE} ${CMAKE_BINARY_DIR}/tarn.html ${TARN_SHOT} ${CMAKE_SOURCE_DIR}
+  ${CMAKE_BINARY_DIR}/web-tests/node_modules)
+set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
+  LABELS browser)
+endif()
