@@ -1,19 +1,20 @@
 // The web backend's loop. A page must give control back to the browser between
 // passes, so the loop is driven from outside: the page's events and one timer call
 // a pass when one is due, as pass_wake.h says. A pass runs at once on a key, the
-// pointer or the page's return, once a file the page wrote has its frame (the
+// pointer or the page's return, once a file the page wrote or removed has its frame (the
 // rule for change notices), every 16 ms while a failing file is within its grace,
 // and at least once a second; an idle page runs nothing else. The program's ends
 // (ShutDown, FatalStop) never return: their BackendExit throws, and the pass that
 // called them catches it here, where the desktop's run ends.
 //
 // The page calls these (Module._WebStart and so on): WebStart once, WebPointer and
-// WebWake as its events come, WebFileWritten after it wrote a file, WebLeave when
-// it starts afresh, WebRaster and WebPalette to read the picture; WebTimedPasses
-// for the benchmarks.
+// WebWake as its events come, WebLeave when it starts afresh, WebRaster and
+// WebPalette to read the picture, WebTimedPasses for the benchmarks; and those of
+// backend_web_files.cpp for the page's files.
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
+#include <unistd.h>
 
 #include "host/console_font.h"
 #include "host/pass_wake.h"
@@ -118,6 +119,11 @@ void HostEvent() {
   RunPass();
 }
 
+void FilesChanged() {
+  FileWritten = true;
+  ScheduleNextPass();
+}
+
 void BeginPass() {
   HostEventSeen = false;
   LastPass = BackendMilliseconds();
@@ -134,10 +140,11 @@ void BackendExit(int Code) { throw WebEnd{Code}; }
 
 extern "C" {
 
-// Start-up in the working directory (the page's data folder), then the first pass.
+// Start-up in the page's data folder, then the first pass.
 EMSCRIPTEN_KEEPALIVE void WebStart() {
   if (Run != RunState::NotStarted) return;
   Run = RunState::Running;
+  chdir(DataFolder);
   HostEventSeen = true;
   if (!RunToEnd([] { StartUp(); })) return;
   RunPass();
@@ -161,12 +168,6 @@ EMSCRIPTEN_KEEPALIVE void WebLeave() {
 
 // The page came back into view, or the browser's window changed: a pass now.
 EMSCRIPTEN_KEEPALIVE void WebWake() { HostEvent(); }
-
-// The page wrote a file in the data folder.
-EMSCRIPTEN_KEEPALIVE void WebFileWritten() {
-  FileWritten = true;
-  ScheduleNextPass();
-}
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* WebRaster() { return &SurfaceRaster[0][0]; }
 EMSCRIPTEN_KEEPALIVE const uint8_t* WebPalette() { return &SurfacePalette[0][0]; }

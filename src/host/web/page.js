@@ -5,9 +5,10 @@
 //
 //   tarn.state                  "starting", "running" or "ended"
 //   tarn.restart()              start-up afresh on the files as they stand
-//   tarn.writeFile(name, bytes) a data file written (Uint8Array or a string of
-//                               bytes), seen by the next pass; "fonts/x.fnt" too
+//   tarn.writeFile(name, bytes) a data file written whole (Uint8Array or a string
+//                               of bytes), seen by the next pass; "fonts/x.fnt" too
 //   tarn.readFile(name), tarn.removeFile(name), tarn.listFiles()
+//                               the files of the data folder as they stand
 //   tarn.picture()              the raster through the palette, as ImageData
 //   tarn.shownPicture()         the picture on the page (the arrow, the report over it)
 //   tarn.pictureBox()           where it stands on the page, in CSS pixels
@@ -21,7 +22,6 @@
 
 const tarn = (() => {
   const Width = 640, Height = 480;
-  const Folder = "/tarn";  // the data folder, the desktop's working directory
 
   // The canvas covers the stage at one canvas pixel a device pixel; the picture
   // as the desktop presents it is kept at 640 x 480 in a canvas of its own, and
@@ -50,7 +50,7 @@ const tarn = (() => {
   // ---- Runs of the desktop ----
 
   // A fresh module each run, so that every part of the desktop starts as a new
-  // process would; files (from listFiles) replace the shipped data when given.
+  // process would, on the shipped data or on the files given (from listFiles).
   function start(files) {
     if (desktop) desktop._WebLeave();
     desktop = null;
@@ -70,10 +70,11 @@ const tarn = (() => {
     };
     return createTarn(module).then(() => {
       if (files) {
-        removeTree(module.FS, Folder);
-        for (const file of files) writeInto(module.FS, file.name, file.bytes);
+        module._WebRemoveAllFiles();
+        for (const file of files) writeInto(module, file.name, file.bytes);
+      } else if (module._WebWriteShippedFiles()) {
+        throw new Error("the shipped data could not be written");
       }
-      module.FS.chdir(Folder);
       const table = module.HEAPU16.subarray(module._WebCodePage() / 2, module._WebCodePage() / 2 + 256);
       codePage = Array.from(table, code => String.fromCharCode(code));
       desktop = module;
@@ -265,59 +266,58 @@ const tarn = (() => {
   }
 
   // ---- The data files ----
+  // Names are relative to the data folder, "/" (or "\\") between folders, one
+  // character a byte; so are the files' bytes when given as a string.
 
-  function hostPath(name) { return `${Folder}/${name.replace(/\\/g, "/")}`; }
+  const bytesOf = text => Uint8Array.from(text, c => c.charCodeAt(0) & 255);
+  const textOf = bytes => String.fromCharCode(...bytes);
 
-  function writeInto(fs, name, bytes) {
-    const path = hostPath(name);
-    let folder = "";
-    for (const part of path.split("/").slice(1, -1)) {
-      folder += `/${part}`;
-      if (!fs.analyzePath(folder).exists) fs.mkdir(folder);
-    }
-    if (typeof bytes === "string") bytes = Uint8Array.from(bytes, c => c.charCodeAt(0) & 255);
-    fs.writeFile(path, bytes);
-  }
-
-  function removeTree(fs, path) {
-    if (!fs.analyzePath(path).exists) return;
-    for (const name of fs.readdir(path)) {
-      if (name === "." || name === "..") continue;
-      const inside = `${path}/${name}`;
-      if (fs.isDir(fs.stat(inside).mode)) {
-        removeTree(fs, inside);
-        fs.rmdir(inside);
-      } else {
-        fs.unlink(inside);
-      }
+  // Bytes handed to the module: copied into its memory, NUL after them, for the call.
+  function withBytes(module, bytes, call) {
+    const at = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, at);
+    module.HEAPU8[at + bytes.length] = 0;
+    try {
+      return call(at);
+    } finally {
+      module._free(at);
     }
   }
 
-  function writeFile(name, bytes) {
-    writeInto(desktop.FS, name, bytes);
-    if (state === "running") desktop._WebFileWritten();
+  const withName = (module, name, call) => withBytes(module, bytesOf(name.replace(/\\/g, "/")), call);
+
+  function writeInto(module, name, bytes) {
+    if (typeof bytes === "string") bytes = bytesOf(bytes);
+    const failed = withName(module, name, at => withBytes(module, bytes, data =>
+      module._WebWriteFile(at, data, bytes.length)));
+    if (failed) throw new Error(`${name} could not be written (error ${failed})`);
   }
 
-  function readFile(name) { return desktop.FS.readFile(hostPath(name)); }
+  function readFrom(module, name) {
+    return withName(module, name, at => {
+      const size = module._malloc(4);
+      const data = module._WebReadFile(at, size);
+      const count = module.HEAP32[size >> 2];
+      module._free(size);
+      if (count < 0) throw new Error(`${name} could not be read`);
+      return module.HEAPU8.slice(data, data + count);
+    });
+  }
+
+  function writeFile(name, bytes) { writeInto(desktop, name, bytes); }
+
+  function readFile(name) { return readFrom(desktop, name); }
 
   function removeFile(name) {
-    desktop.FS.unlink(hostPath(name));
-    if (state === "running") desktop._WebFileWritten();
+    const failed = withName(desktop, name, at => desktop._WebRemoveFile(at));
+    if (failed) throw new Error(`${name} could not be removed (error ${failed})`);
   }
 
   // Every file of the data folder, "fonts/mssans.fnt" and so on, with its bytes.
   function listFiles() {
-    const fs = desktop.FS, files = [];
-    const walk = (path, prefix) => {
-      for (const name of fs.readdir(path)) {
-        if (name === "." || name === "..") continue;
-        const inside = `${path}/${name}`;
-        if (fs.isDir(fs.stat(inside).mode)) walk(inside, `${prefix}${name}/`);
-        else files.push({ name: prefix + name, bytes: fs.readFile(inside) });
-      }
-    };
-    walk(Folder, "");
-    return files;
+    const heap = desktop.HEAPU8, at = desktop._WebListFiles();
+    const names = textOf(heap.subarray(at, heap.indexOf(0, at))).split("\n").filter(Boolean);
+    return names.map(name => ({ name, bytes: readFrom(desktop, name) }));
   }
 
   againButton.addEventListener("click", () => {
@@ -340,7 +340,7 @@ const tarn = (() => {
     shownPicture: () => shownContext.getImageData(0, 0, Width, Height),
     pictureBox,
     consoleBytes: () => consoleBytes.slice(),
-    consoleText: () => String.fromCharCode(...consoleBytes),
+    consoleText: () => textOf(consoleBytes),
     placeLines: () => placeLines.slice(),
     toggleFullscreen,
     timedPasses: count => desktop._WebTimedPasses(count),

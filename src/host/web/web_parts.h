@@ -6,6 +6,10 @@
 
 namespace WebBackend {
 
+// The data folder in the page's memory file system, the desktop's working
+// directory: the shipped data/ at first, the page's files after.
+constexpr const char* DataFolder = "/tarn";
+
 // The canvas the desktop draws into, as the page names it.
 constexpr const char* CanvasTarget = "#tarn";
 
@@ -34,5 +38,7 @@ void CloseKeys();
 void HostEvent();
 // At the start of a pass (BackendPump): what the pass answers is taken.
 void BeginPass();
+// The page wrote or removed a file in the data folder: a change notice.
+void FilesChanged();
 
 }  // namespace WebBackend
