@@ -6,8 +6,10 @@
 set(TARN_WEB ${CMAKE_CURRENT_LIST_DIR})
 
 # Exceptions are off in emscripten unless asked for at compile and link; the
-# desktop needs them (a held stop, the end of the program).
-set(TARN_WEB_FLAGS -fexceptions)
+# desktop needs them (a held stop, the end of the program). WebAssembly's own:
+# emscripten's older ones, made in JavaScript, send every call that may throw
+# through a JavaScript trampoline and cost a pass twice its time.
+set(TARN_WEB_FLAGS -fwasm-exceptions)
 foreach(target tarn_core tarn_host)
   target_compile_options(${target} PRIVATE ${TARN_WEB_FLAGS})
   target_include_directories(${target} SYSTEM BEFORE PUBLIC ${TARN_WEB}/compat)
