@@ -30,7 +30,7 @@ FUZZ_SECONDS ?= 10
 FUZZ_RUNS   ?= 10000000
 FUZZ_JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: web web-run web-build-tests web-npm test-web setup-web setup-web-test
+.PHONY: web web-run web-build-tests web-npm test-web web-bench setup-web setup-web-test
 .PHONY: run test build setup clean test-asan fuzz-build test-fuzz fuzz fuzz-long soak bench \
         run-build setup-run setup-package install package
 
@@ -123,6 +123,7 @@ bench: setup
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target tarn tarn_bench tarn_bench_sdl tarn_floor_desktop \
 	  tarn_latency_probe
 	bash bench/run.sh $(BENCH_BUILD)
+	@$(MAKE) --no-print-directory web-bench
 
 # ---- The page ----
 # build-web/site is the static folder to publish, build-web/tarn.html the one-file page.
@@ -154,6 +155,13 @@ web-npm: setup-web-test
 
 test-web: build web-build-tests web-npm
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The page's rows of the table (bench/web_bench.js), beside the native pass of the
+# Release build above.
+web-bench: web-npm
+	$(WEB_CMAKE) -DTARN_WITH_BENCH=ON
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	@node bench/web_bench.js $(WEB_BUILD) $(BENCH_BUILD)/tarn_bench . $(WEB_BUILD)/web-tests/node_modules
 
 setup-web:
 	@$(call apt_install,$(WEB_PACKAGES))

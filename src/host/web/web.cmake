@@ -154,3 +154,16 @@ add_test(NAME web_browser COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/bro
 set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
   LABELS browser)
 endif()
+
+# The web benchmarks' floors (make bench, bench/web_bench.js): a page that puts one
+# ready picture on a canvas, and an empty page.
+if(TARN_WITH_BENCH)
+add_executable(tarn_web_floor ${CMAKE_SOURCE_DIR}/bench/web_floor.cpp)
+set_target_properties(tarn_web_floor PROPERTIES OUTPUT_NAME floor SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/floor)
+target_link_options(tarn_web_floor PRIVATE -sENVIRONMENT=web)
+add_custom_target(web_floor ALL
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/web_floor.html ${CMAKE_BINARY_DIR}/floor/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/web_empty.html ${CMAKE_BINARY_DIR}/floor/empty.html
+  DEPENDS tarn_web_floor VERBATIM)
+endif()
