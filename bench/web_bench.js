@@ -140,7 +140,7 @@ function row(figure, value, floor, ratio, goal, met) {
   row("Main loop pass, wasm in Chromium, data/", `${pass.toFixed(1)} us`, `${passNative.toFixed(1)} us native headless pass`,
     `${(pass / passNative).toFixed(2)} x`, "<= 1.5 x floor", yes(pass / passNative <= 1.5));
   row(`Chromium idle ${IdleSeconds} s, CPU (scheduler)`, `${idle.toFixed(3)} %`, `${idleEmpty.toFixed(3)} % empty page`,
-    `+${(idle - idleEmpty).toFixed(3)}`, "<= +0.5 % of core", yes(idle - idleEmpty <= 0.5));
+    `+${(idle - idleEmpty).toFixed(3)}`, "<= +0.5 % core", yes(idle - idleEmpty <= 0.5));
 })().catch(error => {
   console.error(`the web benchmarks failed: ${error.stack}`);
   process.exit(1);

@@ -81,6 +81,11 @@ const tarn = (() => {
       setState("running");
       module._WebStart();
       events.dispatchEvent(new Event("started"));
+    }).catch(error => {
+      // No desktop at all (a browser without WebAssembly, a folder page opened
+      // from file://): said where the console would be.
+      consoleView.textContent = `The desktop could not be loaded: ${error}`;
+      throw error;
     });
   }
 
