@@ -207,6 +207,24 @@ const cases = [
     }
   }],
 
+  ["the full-screen button and Alt+Enter switch full screen, the picture centred there", async ({ url }) => {
+    const page = await open(url);
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => document.fullscreenElement === document.getElementById("stage"));
+    await lib.nextFrames(page);
+    const centred = await page.evaluate(() => {
+      const box = tarn.pictureBox(), room = document.getElementById("stage").getBoundingClientRect();
+      return [box.left - room.left === Math.floor((room.width - box.width) / 2),
+        box.top - room.top === Math.floor((room.height - box.height) / 2), document.activeElement.id];
+    });
+    expectEqual(centred.join(" "), "true true tarn", "centred in full screen, the canvas focused");
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("Enter");
+    await page.keyboard.up("Alt");
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    expectEqual(await page.evaluate(() => tarn.state), "running", "state after Alt+Enter");
+  }],
+
   ["the one-file page from file:// shows the same picture", async () => {
     const page = await open(`file://${oneFile}`);
     expectSame(await lib.canvasAgainstPng(page, lib.tarnShot(shot, data).png, { x: 0, y: 0, shape: Arrow }),
