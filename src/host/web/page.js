@@ -180,12 +180,14 @@ const tarn = (() => {
     deviceRoom = size ? [size[0].inlineSize, size[0].blockSize] : null;
     fit();
   });
+  // The observer is told of a new size and of a new devicePixelRatio (a zoom) alike;
+  // a browser that cannot tell device pixels is asked again on every resize.
   try {
     watchRoom.observe(stage, { box: "device-pixel-content-box" });
   } catch {
     watchRoom.observe(stage);
+    window.addEventListener("resize", fit);
   }
-  window.addEventListener("resize", fit);
 
   // ---- Full screen ----
 
