@@ -1,11 +1,11 @@
 // The web backend's loop. A page must give control back to the browser between
 // passes, so the loop is driven from outside: the page's events and one timer call
 // a pass when one is due, as pass_wake.h says. A pass runs at once on a key, the
-// pointer or the page's return, once a file the page wrote or removed has its frame (the
-// rule for change notices), every 16 ms while a failing file is within its grace,
-// and at least once a second; an idle page runs nothing else. The program's ends
-// (ShutDown, FatalStop) never return: their BackendExit throws, and the pass that
-// called them catches it here, where the desktop's run ends.
+// pointer or the page's return, once a file the page wrote or removed has its
+// frame (the rule for change notices), every 16 ms while a failing file is within
+// its grace, and at least once a second; an idle page runs nothing else. The
+// program's ends (ShutDown, FatalStop) never return: their BackendExit throws,
+// and the pass that called them catches it here, where the desktop's run ends.
 //
 // The page calls these (Module._WebStart and so on): WebStart once, WebPointer and
 // WebWake as its events come, WebLeave when it starts afresh, WebRaster and
