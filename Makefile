@@ -3,12 +3,15 @@
 # `make package-rpm` (an .rpm), `make dist` (the source tarball of what git tracks),
 # `make bench` (the performance table), `make fuzz` (each fuzz target for 60 s),
 # `make fuzz-long` (each fuzz target on all cores for FUZZ_RUNS executions),
-# `make soak` (the real desktop for 60 s under load).
+# `make soak` (the real desktop for 60 s under load), `make web` (the page, in
+# build-web/) and `make web-run` (the page served on 127.0.0.1).
 BUILD       ?= build
 RUN_BUILD   ?= $(BUILD)-run
 ASAN_BUILD  ?= $(BUILD)-asan
 FUZZ_BUILD  ?= $(BUILD)-fuzz
 BENCH_BUILD ?= $(BUILD)-bench
+WEB_BUILD   ?= $(BUILD)-web
+WEB_PORT    ?= 8080
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX      ?= /usr/local
 # What building and running need; then what packaging adds (dpkg-shlibdeps and the
@@ -21,12 +24,17 @@ TEST_PACKAGES    := libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb 
                     imagemagick weston desktop-file-utils man-db strace libx11-dev lintian \
                     appstream x11-utils git
 PACKAGES    := $(RUN_PACKAGES) $(DEB_PACKAGES) $(RPM_PACKAGES) $(TEST_PACKAGES)
+# The page: emscripten (with node and python3); its tests add Chromium, npm (for
+# puppeteer-core) and GoogleTest's sources.
+WEB_PACKAGES      := emscripten
+WEB_TEST_PACKAGES := chromium libgtest-dev
 CMAKE_ARGS  ?=
 SANITIZE    := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 FUZZ_SECONDS ?= 10
 FUZZ_RUNS   ?= 10000000
 FUZZ_JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
+.PHONY: web web-run web-build-tests web-npm test-web web-bench setup-web setup-web-test
 .PHONY: run test build setup clean test-asan fuzz-build test-fuzz fuzz fuzz-long soak bench \
         run-build setup-run setup-package setup-package-rpm install package package-rpm dist
 
@@ -63,7 +71,7 @@ dist:
 # Every test, then the same suite under the sanitizers, then each fuzz target for 10 s.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory test-asan test-fuzz
+	$(MAKE) --no-print-directory test-web test-asan test-fuzz
 
 build: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
@@ -136,6 +144,52 @@ bench: setup
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target tarn tarn_bench tarn_bench_sdl tarn_floor_desktop \
 	  tarn_latency_probe
 	bash bench/run.sh $(BENCH_BUILD)
+	@$(MAKE) --no-print-directory web-bench
+
+# ---- The page ----
+# build-web/site is the static folder to publish, build-web/tarn.html the one-file page.
+WEB_CMAKE = emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_WITH_SDL=OFF \
+	  -DTARN_WITH_TOOLS=OFF $(CMAKE_ARGS)
+web: setup-web
+	$(WEB_CMAKE) -DBUILD_TESTING=OFF
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-run: web
+	@echo "Tarn's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+# The desktop's unit tests for wasm under node, and the browser tests, which compare
+# with tarn-shot of the Linux build.
+web-build-tests: setup-web-test
+	$(WEB_CMAKE) -DBUILD_TESTING=ON -DTARN_SHOT=$(abspath $(BUILD))/tarn-shot
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# puppeteer-core as tests/web/package-lock.json pins it, into build-web/web-tests.
+web-npm: setup-web-test
+	@mkdir -p $(WEB_BUILD)/web-tests
+	@if cmp -s tests/web/package-lock.json $(WEB_BUILD)/web-tests/package-lock.json && \
+	  [ -d $(WEB_BUILD)/web-tests/node_modules/puppeteer-core ]; then :; else \
+	  cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/web-tests/ && \
+	  (cd $(WEB_BUILD)/web-tests && npm ci --ignore-scripts --no-audit --no-fund) || \
+	  { rm -rf $(WEB_BUILD)/web-tests/node_modules $(WEB_BUILD)/web-tests/package-lock.json; \
+	    echo "npm ci could not install puppeteer-core: the browser tests will be SKIPPED"; }; fi
+
+test-web: build web-build-tests web-npm
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The page's rows of the table (bench/web_bench.js), beside the native pass of the
+# Release build above.
+web-bench: web-npm
+	$(WEB_CMAKE) -DTARN_WITH_BENCH=ON
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	@node bench/web_bench.js $(WEB_BUILD) $(BENCH_BUILD)/tarn_bench . $(WEB_BUILD)/web-tests/node_modules
+
+setup-web:
+	@$(call apt_install,$(WEB_PACKAGES))
+# npm comes with some node packages (NodeSource's), and conflicts with them as a package.
+setup-web-test: setup-web
+	@$(call apt_install,$(WEB_TEST_PACKAGES))
+	@command -v npm >/dev/null || { $(call apt_install,npm); }
 
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD)

@@ -12,6 +12,7 @@
 #include "host/linux/display_request.h"
 #include "platform/mouse_driver.h"
 #include "platform/pointer_shape.h"
+#include "host/pointer_paint.h"
 
 uint32_t SdlFrame[RasterHeight][RasterWidth];
 int SdlPresents;
@@ -34,18 +35,6 @@ uint8_t ShownPalette[16][3];
 bool ShownPointer;
 int16_t ShownPointerX, ShownPointerY;
 std::string ShownOverlay;
-
-void PaintPointer(int X, int Y) {
-  for (int Row = 0; Row < PointerHeight; ++Row) {
-    if (Y + Row < 0 || Y + Row >= RasterHeight) continue;
-    for (int Col = 0; Col < PointerWidth; ++Col) {
-      if (X + Col < 0 || X + Col >= RasterWidth) continue;
-      const char C = PointerShape[Row][Col];
-      if (C == 'X') SdlFrame[Y + Row][X + Col] = 0xFF000000;
-      if (C == 'O') SdlFrame[Y + Row][X + Col] = 0xFFFFFFFF;
-    }
-  }
-}
 
 // A band of raster rows, Top..Bottom, empty when Top > Bottom.
 struct RowBand {
@@ -85,7 +74,7 @@ void Compose(const RowBand& Band) {
   for (int Y = Band.Top; Y <= Band.Bottom; ++Y)
     for (int X = 0; X < RasterWidth; ++X) SdlFrame[Y][X] = Colours[SurfaceRaster[Y][X] & 15];
   PaintConsoleOverlay(&SdlFrame[0][0], RasterWidth);
-  if (MouseDriverVisible()) PaintPointer(MouseDriverX, MouseDriverY);
+  if (MouseDriverVisible()) PaintPointer(&SdlFrame[0][0], RasterWidth, MouseDriverX, MouseDriverY);
 }
 
 bool PointerChanged() {

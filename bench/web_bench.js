@@ -1,0 +1,147 @@
+// The web page's benchmarks (make bench), each figure beside its floor measured
+// in the same run, printed as rows of bench/run.sh's table:
+//   node bench/web_bench.js WEB_BUILD TARN_BENCH SOURCE_DIR NODE_MODULES
+// WEB_BUILD holds site/ (the page) and floor/ (cmake -DTARN_WITH_BENCH=ON);
+// TARN_BENCH is the native headless benchmark program of a Release build.
+// WEB_IDLE_SECONDS (30) sets how long the idle figures run.
+"use strict";
+const child = require("node:child_process");
+const fs = require("node:fs");
+const path = require("node:path");
+const zlib = require("node:zlib");
+const lib = require("../tests/web/lib.js");
+
+const [build, tarnBench, source, modules] = process.argv.slice(2).map(p => path.resolve(p));
+const IdleSeconds = Number(process.env.WEB_IDLE_SECONDS || 30);
+const puppeteer = lib.loadPuppeteer(modules);
+if (!puppeteer) {
+  console.log(`SKIPPED: no puppeteer-core in ${modules}: the web figures were not measured`);
+  process.exit(lib.Skipped);
+}
+
+const median = values => {
+  const sorted = values.slice().sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+
+// What a visitor downloads: every file of the folder, gzip at its best.
+function gzipBytes(folder, only) {
+  return fs.readdirSync(folder).filter(name => !only || only.includes(name))
+    .reduce((sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(folder, name)), { level: 9 }).length, 0);
+}
+
+// Milliseconds from the navigation's start to the first picture on the canvas,
+// each load in a fresh context (nothing cached), the median of several.
+async function firstPicture(browser, url, ready) {
+  const times = [];
+  for (let i = 0; i < 10; i++) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 1100, height: 600 });
+    await page.goto(url);
+    times.push(await page.waitForFunction(ready, { timeout: 10000 }).then(h => h.jsonValue()));
+    await context.close();
+  }
+  return median(times.slice(1));  // the first load also warms the browser itself
+}
+
+// A pass of the main loop natively (Google Benchmark's median, microseconds).
+function nativePass() {
+  const run = child.spawnSync(tarnBench, ["--benchmark_filter=BM_MainLoopPass$", "--benchmark_repetitions=3",
+    "--benchmark_report_aggregates_only=true", "--benchmark_format=csv", "--benchmark_min_time=0.2"],
+  { encoding: "utf8", cwd: require("node:os").tmpdir() });
+  const row = run.stdout.split("\n").find(line => line.startsWith('"BM_MainLoopPass_median"'));
+  if (!row) throw new Error(`tarn_bench gave no median: ${run.stderr}`);
+  return Number(row.split(",")[2]) / 1000;  // real_time in ns
+}
+
+// Time on a CPU of every thread of the browser and its child processes so far,
+// in nanoseconds (the scheduler's own count).
+function cpuNanoseconds(rootPid) {
+  const parents = new Map();
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch {}
+  }
+  const tree = new Set([rootPid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, parent] of parents) if (tree.has(parent) && !tree.has(pid)) { tree.add(pid); grew = true; }
+  }
+  let sum = 0;
+  for (const pid of tree) {
+    try {
+      for (const task of fs.readdirSync(`/proc/${pid}/task`))
+        sum += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+    } catch {}
+  }
+  return sum;
+}
+
+// Per cent of one core the whole browser uses over IdleSeconds with the page open.
+async function idleCpu(url, ready) {
+  const browser = await lib.launchBrowser(puppeteer);
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1100, height: 600 });
+  await page.goto(url);
+  if (ready) await page.waitForFunction(ready, { timeout: 10000 });
+  await new Promise(done => setTimeout(done, 3000));
+  const pid = browser.process().pid;
+  const c0 = cpuNanoseconds(pid), t0 = process.hrtime.bigint();
+  await new Promise(done => setTimeout(done, IdleSeconds * 1000));
+  const c1 = cpuNanoseconds(pid), t1 = process.hrtime.bigint();
+  await browser.close();
+  return 100 * (c1 - c0) / Number(t1 - t0);
+}
+
+function row(figure, value, floor, ratio, goal, met) {
+  const pad = (s, n) => String(s).padEnd(n), left = (s, n) => String(s).padStart(n);
+  console.log(`| ${pad(figure, 40)} | ${left(value, 12)} | ${pad(floor, 38)} | ${left(ratio, 7)} | ${pad(goal, 16)} | ${pad(met, 4)} |`);
+}
+
+(async () => {
+  const site = await lib.serve(path.join(build, "site"));
+  const floor = await lib.serve(path.join(build, "floor"));
+  const browser = await lib.launchBrowser(puppeteer);
+
+  console.error("Measuring the page: download, first picture...");
+  const download = gzipBytes(path.join(build, "site"));
+  const floorDownload = gzipBytes(path.join(build, "floor"), ["index.html", "floor.js", "floor.wasm"]);
+  const first = await firstPicture(browser, site.url, () => window.tarn && tarn.firstPictureAt);
+  const firstFloor = await firstPicture(browser, floor.url, () => window.floorPictureAt);
+
+  console.error("Measuring a pass in wasm against the native pass, in turn...");
+  const page = await lib.openDesktop(browser, site.url);
+  await page.evaluate(() => tarn.timedPasses(2000));
+  const wasm = [], native = [];
+  for (let round = 0; round < 5; round++) {
+    native.push(nativePass());
+    wasm.push(median(await page.evaluate(() => [1, 2, 3].map(() => tarn.timedPasses(3000) / 3))));
+  }
+  await browser.close();
+
+  console.error(`Measuring Chromium idle for ${IdleSeconds} s with the page, then with an empty page...`);
+  const idle = await idleCpu(site.url, () => window.tarn && tarn.state === "running");
+  const idleEmpty = await idleCpu(`${floor.url}empty.html`, null);
+  await site.close();
+  await floor.close();
+
+  const pass = median(wasm), passNative = median(native);
+  const yes = ok => (ok ? "yes" : "NO");
+  row("Page download, gzip (site/)", `${(download / 1024).toFixed(1)} KB`,
+    `${(floorDownload / 1024).toFixed(1)} KB floor page: one picture`, `${(download / floorDownload).toFixed(1)} x`,
+    "<= 300 KB", yes(download <= 300 * 1024));
+  row("Page, first picture after navigation", `${first.toFixed(0)} ms`, `${firstFloor.toFixed(0)} ms floor page`,
+    `${(first / firstFloor).toFixed(2)} x`, "<= 200 ms", yes(first <= 200));
+  row("Main loop pass, wasm in Chromium, data/", `${pass.toFixed(1)} us`, `${passNative.toFixed(1)} us native headless pass`,
+    `${(pass / passNative).toFixed(2)} x`, "<= 1.5 x floor", yes(pass / passNative <= 1.5));
+  row(`Chromium idle ${IdleSeconds} s, CPU (scheduler)`, `${idle.toFixed(3)} %`, `${idleEmpty.toFixed(3)} % empty page`,
+    `+${(idle - idleEmpty).toFixed(3)}`, "<= +0.5 % core", yes(idle - idleEmpty <= 0.5));
+})().catch(error => {
+  console.error(`the web benchmarks failed: ${error.stack}`);
+  process.exit(1);
+});

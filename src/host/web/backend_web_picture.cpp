@@ -1,0 +1,134 @@
+// The web backend's picture: the raster through the palette, the console text and
+// the pointer over it, in the canvas's own pixel order (red, green, blue, alpha
+// bytes), and putting on the canvas only the rows that changed. A pass that
+// changes nothing touches no canvas.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "host/console_font.h"
+#include "host/pointer_paint.h"
+#include "host/web/web_parts.h"
+#include "platform/console.h"
+#include "platform/mouse_driver.h"
+#include "platform/pointer_shape.h"
+#include "platform/surface.h"
+
+namespace WebBackend {
+
+namespace {
+
+// The picture as the canvas holds it; the page's ImageData lies over it.
+uint32_t Frame[RasterHeight][RasterWidth];
+
+// What was last put on the canvas, to tell whether anything changed since.
+uint8_t ShownRaster[RasterHeight][RasterWidth];
+uint8_t ShownPalette[16][3];
+bool ShownPointer;
+int16_t ShownPointerX, ShownPointerY;
+std::string ShownOverlay;
+bool WholeFrameDue = true;
+bool FrameAsked;
+
+EM_JS(void, PutOnCanvas, (const uint32_t* Pixels, int Top, int Rows), {
+  if (Module.tarnPresent) Module.tarnPresent(Pixels, Top, Rows);
+});
+
+// True when the two rows differ; eight bytes at a time, as the browser's wasm
+// engine would otherwise compare them one by one.
+bool RowDiffers(const uint8_t* A, const uint8_t* B) {
+  for (int X = 0; X < RasterWidth; X += 8) {
+    uint64_t P, Q;
+    std::memcpy(&P, A + X, 8);
+    std::memcpy(&Q, B + X, 8);
+    if (P != Q) return true;
+  }
+  return false;
+}
+
+// The rows that differ from the picture shown: Top..Bottom, none when Top > Bottom.
+void ChangedRows(int& Top, int& Bottom) {
+  Top = 0;
+  Bottom = RasterHeight - 1;
+  while (Top <= Bottom && !RowDiffers(ShownRaster[Top], SurfaceRaster[Top])) ++Top;
+  while (Bottom >= Top && !RowDiffers(ShownRaster[Bottom], SurfaceRaster[Bottom])) --Bottom;
+}
+
+bool PointerChanged() {
+  if (ShownPointer != MouseDriverVisible()) return true;
+  return ShownPointer && (ShownPointerX != MouseDriverX || ShownPointerY != MouseDriverY);
+}
+
+// Something that covers the whole picture changed: the palette or the console text.
+bool WholePictureChanged() {
+  return WholeFrameDue || ShownOverlay != ConsoleOverlay ||
+         std::memcmp(ShownPalette, SurfacePalette, sizeof ShownPalette) != 0;
+}
+
+EM_BOOL PresentNow(double, void*) {
+  FrameAsked = false;
+  if (DisplayOpen && PictureChanged()) Present();
+  return EM_FALSE;  // one frame, no loop
+}
+
+}  // namespace
+
+bool PictureChanged() {
+  if (WholePictureChanged() || PointerChanged()) return true;
+  int Top, Bottom;
+  ChangedRows(Top, Bottom);
+  return Top <= Bottom;
+}
+
+void Present() {
+  int Top, Bottom;
+  ChangedRows(Top, Bottom);
+  auto Add = [&](int From, int To) {
+    From = std::max(From, 0);
+    To = std::min(To, RasterHeight - 1);
+    if (From > To) return;
+    Top = std::min(Top, From);
+    Bottom = std::max(Bottom, To);
+  };
+  if (WholePictureChanged() || !ConsoleOverlay.empty()) {
+    Top = 0;
+    Bottom = RasterHeight - 1;
+  } else if (PointerChanged()) {
+    if (ShownPointer) Add(ShownPointerY, ShownPointerY + PointerHeight - 1);
+    if (MouseDriverVisible()) Add(MouseDriverY, MouseDriverY + PointerHeight - 1);
+  }
+  if (Top <= Bottom) {
+    // Little-endian words of red, green, blue and alpha bytes: ImageData's order.
+    uint32_t Colours[16];
+    for (int I = 0; I < 16; ++I)
+      Colours[I] = 0xFF000000u | uint32_t(WidenComponent(SurfacePalette[I][2])) << 16 |
+                   uint32_t(WidenComponent(SurfacePalette[I][1])) << 8 |
+                   WidenComponent(SurfacePalette[I][0]);
+    for (int Y = Top; Y <= Bottom; ++Y)
+      for (int X = 0; X < RasterWidth; ++X) Frame[Y][X] = Colours[SurfaceRaster[Y][X] & 15];
+    // The console font's grey on black reads the same in either byte order.
+    PaintConsoleOverlay(&Frame[0][0], RasterWidth);
+    if (MouseDriverVisible()) PaintPointer(&Frame[0][0], RasterWidth, MouseDriverX, MouseDriverY);
+    std::memcpy(ShownRaster[Top], SurfaceRaster[Top], size_t(Bottom - Top + 1) * RasterWidth);
+    PutOnCanvas(&Frame[0][0], Top, Bottom - Top + 1);
+  }
+  std::memcpy(ShownPalette, SurfacePalette, sizeof ShownPalette);
+  ShownPointer = MouseDriverVisible();
+  ShownPointerX = MouseDriverX;
+  ShownPointerY = MouseDriverY;
+  ShownOverlay = ConsoleOverlay;
+  WholeFrameDue = false;
+}
+
+void PresentAtNextFrame() {
+  if (FrameAsked) return;
+  FrameAsked = true;
+  emscripten_request_animation_frame(PresentNow, nullptr);
+}
+
+void ForgetPresented() { WholeFrameDue = true; }
+
+}  // namespace WebBackend

@@ -1,0 +1,26 @@
+# The one-file page (cmake -P): index.html with tarn.css, the module's script
+# (the wasm inside it) and page.js written into it, so that it opens from file://,
+# where a page may fetch nothing.
+#   cmake -DPAGE=src/host/web -DSCRIPT=tarn-one.js -DOUT=tarn.html -P one_file.cmake
+file(READ ${PAGE}/index.html Html)
+file(READ ${PAGE}/tarn.css Css)
+file(READ ${SCRIPT} Module)
+file(READ ${PAGE}/page.js Page)
+foreach(part Module Page)
+  string(FIND "${${part}}" "</script" At)
+  if(NOT At EQUAL -1)
+    message(FATAL_ERROR "${part} holds </script, which would end the page's script early")
+  endif()
+endforeach()
+set(Tags "<link rel=\"stylesheet\" href=\"tarn.css\">" "<script src=\"tarn.js\"></script>"
+  "<script src=\"page.js\"></script>")
+foreach(tag ${Tags})
+  string(FIND "${Html}" "${tag}" At)
+  if(At EQUAL -1)
+    message(FATAL_ERROR "index.html has no ${tag}")
+  endif()
+endforeach()
+string(REPLACE "<link rel=\"stylesheet\" href=\"tarn.css\">" "<style>\n${Css}</style>" Html "${Html}")
+string(REPLACE "<script src=\"tarn.js\"></script>" "<script>\n${Module}</script>" Html "${Html}")
+string(REPLACE "<script src=\"page.js\"></script>" "<script>\n${Page}</script>" Html "${Html}")
+file(WRITE ${OUT} "${Html}")

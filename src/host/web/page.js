@@ -1,0 +1,356 @@
+// Tarn's page: the desktop drawn in the canvas, its console beside it, its data
+// files in the page's memory. The desktop itself is the wasm module (tarn.js,
+// made by createTarn); this script gives it the canvas, the pointer and the
+// panel, and keeps the files across a start again. window.tarn is its one object:
+//
+//   tarn.state                  "starting", "running" or "ended"
+//   tarn.restart()              start-up afresh on the files as they stand
+//   tarn.writeFile(name, bytes) a data file written whole (Uint8Array or a string
+//                               of bytes), seen by the next pass; "fonts/x.fnt" too
+//   tarn.readFile(name), tarn.removeFile(name), tarn.listFiles()
+//                               the files of the data folder as they stand
+//   tarn.picture()              the raster through the palette, as ImageData
+//   tarn.shownPicture()         the picture on the page (the arrow, the report over it)
+//   tarn.pictureBox()           where it stands on the page, in CSS pixels
+//   tarn.consoleBytes(), tarn.consoleText(), tarn.placeLines()
+//                               what standard output would hold (its exact
+//                               bytes, or as a string of one character a byte),
+//                               and the lines that say where a fault lies
+//   tarn.toggleFullscreen()
+//   tarn.events                 "started", "console" and "ended" events
+"use strict";
+
+const tarn = (() => {
+  const Width = 640, Height = 480;
+
+  // The canvas covers the stage at one canvas pixel a device pixel; the picture
+  // as the desktop presents it is kept at 640 x 480 in a canvas of its own, and
+  // drawn on the stage in whole blocks.
+  const canvas = document.getElementById("tarn");
+  const stage = document.getElementById("stage");
+  const consoleView = document.getElementById("console");
+  const placeView = document.getElementById("place");
+  const againButton = document.getElementById("again");
+  const fullscreenButton = document.getElementById("fullscreen");
+  const context = canvas.getContext("2d", { alpha: false });
+  const shown = document.createElement("canvas");
+  shown.width = Width;
+  shown.height = Height;
+  const shownContext = shown.getContext("2d", { alpha: false });
+  const events = new EventTarget();
+
+  let desktop = null;  // the module of this run
+  let state = "starting";
+  let consoleBytes = new Uint8Array(0);
+  let placeLines = [];
+  let codePage = null;  // the Unicode character of each console byte
+  let image = null;     // an ImageData over the module's picture
+  let firstPictureAt = null;
+
+  // ---- Runs of the desktop ----
+
+  // A fresh module each run, so that every part of the desktop starts as a new
+  // process would, on the shipped data or on the files given (from listFiles).
+  function start(files) {
+    if (desktop) desktop._WebLeave();
+    desktop = null;
+    image = null;
+    setState("starting");
+    consoleBytes = new Uint8Array(0);
+    placeLines = [];
+    showConsole();
+    const module = {
+      tarnOpenCanvas: () => true,
+      tarnPresent: (pixels, top, rows) => present(module, pixels, top, rows),
+      tarnConsole: bytes => { if (desktop === module) writeConsole(bytes); },
+      tarnDiagnostic: line => { if (desktop === module) writePlace(line); },
+      tarnEnded: () => { if (desktop === module) setState("ended"); },
+      print: line => console.log(line),
+      printErr: line => console.warn(line),
+    };
+    return createTarn(module).then(() => {
+      if (files) {
+        module._WebRemoveAllFiles();
+        for (const file of files) writeInto(module, file.name, file.bytes);
+      } else if (module._WebWriteShippedFiles()) {
+        throw new Error("the shipped data could not be written");
+      }
+      const table = module.HEAPU16.subarray(module._WebCodePage() / 2, module._WebCodePage() / 2 + 256);
+      codePage = Array.from(table, code => String.fromCharCode(code));
+      desktop = module;
+      setState("running");
+      module._WebStart();
+      events.dispatchEvent(new Event("started"));
+    }).catch(error => {
+      // No desktop at all (a browser without WebAssembly, a folder page opened
+      // from file://): said where the console would be.
+      consoleView.textContent = `The desktop could not be loaded: ${error}`;
+      throw error;
+    });
+  }
+
+  function restart() { return start(listFiles()); }
+
+  function setState(now) {
+    state = now;
+    againButton.hidden = now !== "ended";
+    if (now === "ended") events.dispatchEvent(new Event("ended"));
+  }
+
+  // ---- The picture ----
+
+  // Only the rows that changed; the module's picture is already in the canvas's
+  // byte order.
+  function present(module, pixels, top, rows) {
+    if (desktop !== null && desktop !== module) return;
+    const heap = module.HEAPU8;
+    if (!image || image.data.buffer !== heap.buffer || image.pixels !== pixels) {
+      image = new ImageData(new Uint8ClampedArray(heap.buffer, pixels, Width * Height * 4), Width, Height);
+      image.pixels = pixels;
+    }
+    shownContext.putImageData(image, 0, 0, 0, top, Width, rows);
+    drawRows(top, rows);
+    if (firstPictureAt === null) firstPictureAt = performance.now();
+  }
+
+  // Where the picture stands on the canvas, in canvas (device) pixels, and how
+  // many a raster pixel takes: a whole number unless the stage is too small.
+  let box = { x: 0, y: 0, width: Width, height: Height, factor: 1 };
+
+  function drawRows(top, rows) {
+    if (box.factor >= 1) {
+      const f = box.factor;
+      context.drawImage(shown, 0, top, Width, rows, box.x, box.y + top * f, Width * f, rows * f);
+    } else {
+      context.drawImage(shown, box.x, box.y, box.width, box.height);
+    }
+  }
+
+  function picture() {
+    const out = new ImageData(Width, Height);
+    if (!desktop) return out;
+    const heap = desktop.HEAPU8, raster = desktop._WebRaster(), palette = desktop._WebPalette();
+    const widen = v => (v << 2) | (v >> 4);
+    for (let i = 0; i < Width * Height; i++) {
+      const entry = palette + 3 * (heap[raster + i] & 15);
+      out.data.set([widen(heap[entry]), widen(heap[entry + 1]), widen(heap[entry + 2]), 255], 4 * i);
+    }
+    return out;
+  }
+
+  // The largest whole number of device pixels a raster pixel can take on the
+  // stage, the picture centred on whole device pixels, so that every raster pixel
+  // is the same block at any devicePixelRatio (1, 1.25, 1.5, 2 ...). A stage
+  // smaller than the raster shows it scaled down to fit.
+  let deviceRoom = null;  // the stage's content box in device pixels, as the browser lays it
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const room = stage.getBoundingClientRect();
+    const width = deviceRoom ? deviceRoom[0] : Math.round(room.width * ratio);
+    const height = deviceRoom ? deviceRoom[1] : Math.round(room.height * ratio);
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;  // clears it, black
+      canvas.height = height;
+    }
+    const factor = Math.floor(Math.min(width / Width, height / Height));
+    let w = Width * factor, h = Height * factor;
+    if (factor < 1) {
+      const scale = Math.min(width / Width, height / Height);
+      w = Math.max(1, Math.round(Width * scale));
+      h = Math.max(1, Math.round(Height * scale));
+    }
+    box = { x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), width: w, height: h,
+      factor: factor >= 1 ? factor : w / Width };
+    context.imageSmoothingEnabled = factor < 1;
+    context.fillStyle = "#000";
+    context.fillRect(0, 0, width, height);
+    drawRows(0, Height);
+  }
+
+  // The picture's place on the page, in CSS pixels.
+  function pictureBox() {
+    const ratio = canvas.width / canvas.getBoundingClientRect().width || 1;
+    const at = canvas.getBoundingClientRect();
+    return { left: at.left + box.x / ratio, top: at.top + box.y / ratio,
+      width: box.width / ratio, height: box.height / ratio, factor: box.factor };
+  }
+
+  const watchRoom = new ResizeObserver(entries => {
+    const size = entries[0].devicePixelContentBoxSize;
+    deviceRoom = size ? [size[0].inlineSize, size[0].blockSize] : null;
+    fit();
+  });
+  // The observer is told of a new size and of a new devicePixelRatio (a zoom) alike;
+  // a browser that cannot tell device pixels is asked again on every resize.
+  try {
+    watchRoom.observe(stage, { box: "device-pixel-content-box" });
+  } catch {
+    watchRoom.observe(stage);
+    window.addEventListener("resize", fit);
+  }
+
+  // ---- Full screen ----
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  }
+  fullscreenButton.addEventListener("click", toggleFullscreen);
+  document.addEventListener("fullscreenchange", () => {
+    fit();
+    canvas.focus({ preventScroll: true });
+  });
+  canvas.addEventListener("keydown", event => {
+    if (event.key === "Enter" && event.altKey && !event.ctrlKey && !event.metaKey) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+    }
+  });
+
+  // ---- The pointer ----
+
+  // The pointer's place on the raster (outside it while a drag goes on past the
+  // canvas), from its place on the page.
+  function send(event, buttons) {
+    if (!desktop || state !== "running") return;
+    const at = pictureBox();
+    const x = Math.floor((event.clientX - at.left) * Width / at.width);
+    const y = Math.floor((event.clientY - at.top) * Height / at.height);
+    desktop._WebPointer(x, y, buttons & 7);
+  }
+  // A button pressed on the canvas keeps its pointer there until it is let go,
+  // wherever on the page (or beyond) it goes meanwhile. A finger is a left button
+  // held: first the pointer goes where it touched, then the button goes down.
+  canvas.addEventListener("pointerdown", event => {
+    if (!event.isPrimary) return;
+    event.preventDefault();
+    canvas.focus({ preventScroll: true });
+    canvas.setPointerCapture(event.pointerId);
+    if (event.pointerType === "touch") send(event, 0);
+    send(event, event.buttons);
+  });
+  for (const name of ["pointermove", "pointerup", "pointercancel"]) {
+    canvas.addEventListener(name, event => {
+      if (event.isPrimary) send(event, name === "pointercancel" ? 0 : event.buttons);
+    });
+  }
+  canvas.addEventListener("contextmenu", event => event.preventDefault());
+  document.addEventListener("visibilitychange", () => {
+    if (!document.hidden && desktop && state === "running") desktop._WebWake();
+  });
+
+  // ---- The console ----
+
+  function writeConsole(bytes) {
+    const joined = new Uint8Array(consoleBytes.length + bytes.length);
+    joined.set(consoleBytes);
+    joined.set(bytes, consoleBytes.length);
+    consoleBytes = joined;
+    showConsole();
+    events.dispatchEvent(new Event("console"));
+  }
+
+  function writePlace(line) {
+    placeLines.push(line);
+    showConsole();
+  }
+
+  // As a PC's text screen reads: CR LF, a lone CR or a lone LF each start a line;
+  // every other byte is its character of the PC code page.
+  function showConsole() {
+    let text = "";
+    for (let i = 0; i < consoleBytes.length; i++) {
+      const byte = consoleBytes[i];
+      if (byte === 13 || byte === 10) {
+        text += "\n";
+        if (byte === 13 && consoleBytes[i + 1] === 10) i++;
+      } else {
+        text += codePage ? codePage[byte] : String.fromCharCode(byte);
+      }
+    }
+    consoleView.textContent = text;
+    placeView.textContent = placeLines.join("\n");
+  }
+
+  // ---- The data files ----
+  // Names are relative to the data folder, "/" (or "\\") between folders, one
+  // character a byte; so are the files' bytes when given as a string.
+
+  const bytesOf = text => Uint8Array.from(text, c => c.charCodeAt(0) & 255);
+  const textOf = bytes => String.fromCharCode(...bytes);
+
+  // Bytes handed to the module: copied into its memory, NUL after them, for the call.
+  function withBytes(module, bytes, call) {
+    const at = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, at);
+    module.HEAPU8[at + bytes.length] = 0;
+    try {
+      return call(at);
+    } finally {
+      module._free(at);
+    }
+  }
+
+  const withName = (module, name, call) => withBytes(module, bytesOf(name.replace(/\\/g, "/")), call);
+
+  function writeInto(module, name, bytes) {
+    if (typeof bytes === "string") bytes = bytesOf(bytes);
+    const failed = withName(module, name, at => withBytes(module, bytes, data =>
+      module._WebWriteFile(at, data, bytes.length)));
+    if (failed) throw new Error(`${name} could not be written (error ${failed})`);
+  }
+
+  function readFrom(module, name) {
+    return withName(module, name, at => {
+      const size = module._malloc(4);
+      const data = module._WebReadFile(at, size);
+      const count = module.HEAP32[size >> 2];
+      module._free(size);
+      if (count < 0) throw new Error(`${name} could not be read`);
+      return module.HEAPU8.slice(data, data + count);
+    });
+  }
+
+  function writeFile(name, bytes) { writeInto(desktop, name, bytes); }
+
+  function readFile(name) { return readFrom(desktop, name); }
+
+  function removeFile(name) {
+    const failed = withName(desktop, name, at => desktop._WebRemoveFile(at));
+    if (failed) throw new Error(`${name} could not be removed (error ${failed})`);
+  }
+
+  // Every file of the data folder, "fonts/mssans.fnt" and so on, with its bytes.
+  function listFiles() {
+    const heap = desktop.HEAPU8, at = desktop._WebListFiles();
+    const names = textOf(heap.subarray(at, heap.indexOf(0, at))).split("\n").filter(Boolean);
+    return names.map(name => ({ name, bytes: readFrom(desktop, name) }));
+  }
+
+  againButton.addEventListener("click", () => {
+    restart().then(() => canvas.focus({ preventScroll: true }));
+  });
+
+  fit();
+  start(null);
+
+  return {
+    get state() { return state; },
+    get firstPictureAt() { return firstPictureAt; },
+    events,
+    restart,
+    writeFile,
+    readFile,
+    removeFile,
+    listFiles,
+    picture,
+    shownPicture: () => shownContext.getImageData(0, 0, Width, Height),
+    pictureBox,
+    consoleBytes: () => consoleBytes.slice(),
+    consoleText: () => textOf(consoleBytes),
+    placeLines: () => placeLines.slice(),
+    toggleFullscreen,
+    timedPasses: count => desktop._WebTimedPasses(count),
+  };
+})();
+window.tarn = tarn;

@@ -1,0 +1,26 @@
+# Writes the C++ source of the shipped data (cmake -P): every file below DATA as
+# a byte array, and the table of ShippedFile (shipped_data.h).
+#   cmake -DDATA=data -DOUT=shipped_data.cpp -P shipped_data.cmake
+file(GLOB_RECURSE Files RELATIVE ${DATA} ${DATA}/*)
+list(SORT Files)
+set(Source "// Made by src/host/web/shipped_data.cmake from data/: do not edit.\n")
+string(APPEND Source "#include \"host/web/shipped_data.h\"\n\nnamespace {\n")
+set(Table "")
+set(Index 0)
+foreach(name ${Files})
+  file(READ ${DATA}/${name} Hex HEX)
+  file(SIZE ${DATA}/${name} Size)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," Bytes "${Hex}")
+  # A file of no bytes still needs an array of one.
+  if(Size EQUAL 0)
+    set(Bytes "0")
+  endif()
+  string(APPEND Source "const uint8_t File${Index}[] = {\n${Bytes}};\n")
+  string(APPEND Table "    {\"${name}\", File${Index}, ${Size}},\n")
+  math(EXPR Index "${Index} + 1")
+endforeach()
+string(APPEND Source "}  // namespace\n\nconst ShippedFile ShippedFiles[] = {\n${Table}};\n")
+string(APPEND Source "const int ShippedFileCount = ${Index};\n")
+file(WRITE ${OUT}.new "${Source}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)

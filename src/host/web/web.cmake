@@ -1,0 +1,169 @@
+# The web build (emcmake cmake): the desktop as a page, its unit tests under node
+# and the browser tests. CMakeLists.txt includes this in place of the Linux hosts.
+#   site/      the static folder a web host serves: index.html, tarn.css, page.js,
+#              tarn.js and tarn.wasm, the shipped data/ inside the wasm
+#   tarn.html  the same page as one file, for file://
+set(TARN_WEB ${CMAKE_CURRENT_LIST_DIR})
+
+# Exceptions are off in emscripten unless asked for at compile and link; the
+# desktop needs them (a held stop, the end of the program). WebAssembly's own:
+# emscripten's older ones, made in JavaScript, send every call that may throw
+# through a JavaScript trampoline and cost a pass twice its time.
+set(TARN_WEB_FLAGS -fwasm-exceptions)
+foreach(target tarn_core tarn_host)
+  target_compile_options(${target} PRIVATE ${TARN_WEB_FLAGS})
+  target_include_directories(${target} SYSTEM BEFORE PUBLIC ${TARN_WEB}/compat)
+endforeach()
+
+# Emscripten's headers lack SEEK_DATA; its lseek takes Linux's value as a plain
+# seek, so the file layer reads a sparse file's holes as it reads any bytes.
+target_compile_definitions(tarn_core PRIVATE SEEK_DATA=3)
+
+# emcc's JavaScript optimizer needs acorn, which Debian installs beside node's
+# other modules.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+file(GLOB TARN_HOST_WEB_SOURCES CONFIGURE_DEPENDS ${TARN_WEB}/*.cpp)
+add_library(tarn_host_web OBJECT ${TARN_HOST_WEB_SOURCES})
+target_include_directories(tarn_host_web PUBLIC src)
+target_include_directories(tarn_host_web SYSTEM BEFORE PUBLIC ${TARN_WEB}/compat)
+target_compile_options(tarn_host_web PRIVATE ${TARN_WEB_FLAGS})
+
+# The shipped data/ inside the module, written into the page's file system as it
+# starts (WasmFS of this emscripten cannot remove or replace a file that
+# --embed-file put there).
+file(GLOB_RECURSE TARN_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/shipped_data.cpp
+  COMMAND ${CMAKE_COMMAND} -DDATA=${CMAKE_SOURCE_DIR}/data -DOUT=${CMAKE_BINARY_DIR}/shipped_data.cpp
+    -P ${TARN_WEB}/shipped_data.cmake
+  DEPENDS ${TARN_DATA_FILES} ${TARN_WEB}/shipped_data.cmake VERBATIM)
+add_library(tarn_shipped_data OBJECT ${CMAKE_BINARY_DIR}/shipped_data.cpp)
+target_include_directories(tarn_shipped_data PRIVATE src)
+
+set(TARN_WEB_OBJECTS $<TARGET_OBJECTS:tarn_host_web> $<TARGET_OBJECTS:tarn_shipped_data>
+  $<TARGET_OBJECTS:tarn_host> $<TARGET_OBJECTS:tarn_core>)
+set(TARN_WEB_EXPORTS _WebStart,_WebLeave,_WebPointer,_WebWake,_WebRaster,_WebPalette,_WebCodePage,_WebTimedPasses,_WebWriteFile,_WebRemoveFile,_WebReadFile,_WebListFiles,_WebRemoveAllFiles,_WebWriteShippedFiles,_malloc,_free)
+# One page's module: made anew for every start (createTarn), no main(), its file
+# system WasmFS, in the module itself (emscripten's JavaScript one costs a pass
+# more than the rest of it).
+set(TARN_WEB_LINK ${TARN_WEB_FLAGS} -sWASMFS --no-entry -sMODULARIZE=1 -sEXPORT_NAME=createTarn
+  -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=[${TARN_WEB_EXPORTS}]
+  -sINCOMING_MODULE_JS_API=[tarnOpenCanvas,tarnPresent,tarnConsole,tarnDiagnostic,tarnEnded,preRun,print,printErr])
+
+# The static folder.
+set(TARN_SITE ${CMAKE_BINARY_DIR}/site)
+add_executable(tarn_web ${TARN_WEB_OBJECTS})
+set_target_properties(tarn_web PROPERTIES OUTPUT_NAME tarn SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${TARN_SITE})
+target_link_options(tarn_web PRIVATE ${TARN_WEB_LINK})
+set(TARN_PAGE_FILES index.html tarn.css page.js)
+foreach(f ${TARN_PAGE_FILES})
+  add_custom_command(OUTPUT ${TARN_SITE}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${TARN_WEB}/${f} ${TARN_SITE}/${f}
+    DEPENDS ${TARN_WEB}/${f} VERBATIM)
+  list(APPEND TARN_SITE_FILES ${TARN_SITE}/${f})
+endforeach()
+
+# The one-file page: the wasm inside the script (SINGLE_FILE), the style sheet and
+# the scripts inside the page.
+add_executable(tarn_web_one ${TARN_WEB_OBJECTS})
+set_target_properties(tarn_web_one PROPERTIES OUTPUT_NAME tarn-one SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/one)
+target_link_options(tarn_web_one PRIVATE ${TARN_WEB_LINK} -sSINGLE_FILE=1)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tarn.html
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${TARN_WEB} -DSCRIPT=$<TARGET_FILE:tarn_web_one>
+    -DOUT=${CMAKE_BINARY_DIR}/tarn.html -P ${TARN_WEB}/one_file.cmake
+  DEPENDS tarn_web_one ${TARN_WEB}/one_file.cmake ${TARN_WEB}/index.html ${TARN_WEB}/tarn.css
+    ${TARN_WEB}/page.js VERBATIM)
+add_custom_target(web ALL DEPENDS tarn_web ${TARN_SITE_FILES} ${CMAKE_BINARY_DIR}/tarn.html)
+
+# ---- Tests: the desktop's unit tests built for wasm and run under node, on the
+# headless host and emscripten's memory file system, the page's own; then the
+# browser tests of the page (tests/web). ----
+if(BUILD_TESTING)
+enable_testing()
+# node 20 runs emscripten 3.1.6's output only without its fetch(), which the
+# output would take for a browser's.
+find_program(TARN_NODE node REQUIRED)
+set(TARN_NODE_RUN ${TARN_NODE} --no-experimental-fetch)
+
+# GoogleTest from the sources Debian's libgtest-dev ships, with exceptions.
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+target_compile_options(gtest PRIVATE ${TARN_WEB_FLAGS})
+target_compile_options(gtest_main PRIVATE ${TARN_WEB_FLAGS})
+include(GoogleTest)
+
+file(GLOB TARN_HOST_HEADLESS_SOURCES CONFIGURE_DEPENDS src/host/headless/*.cpp)
+file(GLOB TARN_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
+add_library(tarn_test_support STATIC ${TARN_HOST_HEADLESS_SOURCES} ${TARN_SUPPORT_SOURCES}
+  $<TARGET_OBJECTS:tarn_core> $<TARGET_OBJECTS:tarn_host>)
+target_include_directories(tarn_test_support PUBLIC src tests)
+target_include_directories(tarn_test_support SYSTEM BEFORE PUBLIC ${TARN_WEB}/compat)
+target_compile_options(tarn_test_support PUBLIC ${TARN_WEB_FLAGS})
+target_compile_definitions(tarn_test_support PRIVATE TARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(tarn_test_support PUBLIC gtest)
+
+# The folders whose tests make sense on the page's host: not the tools, the Linux
+# or SDL hosts. Left out by name: the tests of what a page's file system has no
+# room for (pipes, sockets, devices, links, permissions, sparse files, /proc),
+# and one whose scratch folder this WasmFS cannot empty (std::filesystem::
+# remove_all of a folder fails there).
+set(TARN_WEB_TEST_DIRS platform devices text wm content shell host)
+set(TARN_WEB_TESTS_LEFT_OUT
+  Files.RefusedAccess
+  FontTest.AFontThatIsNoPlainFileStopsAtOnce
+  ContentTest.ASocketAsAContentFileStopsAtOnce
+  ContentTest.AContentFileThatIsNoPlainFileStopsAtOnce
+  OpenBytesIfThereTest.AMissingFileGivesFalseAndLeavesNoTrace
+  FontTest.AMissingFontCreatesNothingEvenThroughALink
+  ContentTest.TheHolesOfASparseContentFileAreSkippedUnread
+  Files.AHugeInputFileIsReadThroughABoundedWindow
+  ShellTest.AFaultInTheLabelsFontAtStartUpStopsOnceItsGraceHasPassed)
+string(REPLACE ";" ":" TARN_WEB_TESTS_LEFT_OUT "${TARN_WEB_TESTS_LEFT_OUT}")
+foreach(dir ${TARN_WEB_TEST_DIRS})
+  file(GLOB tests_${dir} CONFIGURE_DEPENDS tests/${dir}/*_test.cpp)
+  add_executable(web_tests_${dir} ${tests_${dir}} tests/web/page_file_system.cpp
+    $<TARGET_OBJECTS:tarn_shipped_data>)
+  target_link_libraries(web_tests_${dir} PRIVATE tarn_test_support gtest_main)
+  target_compile_definitions(web_tests_${dir} PRIVATE
+    TARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # On the page's file system, with the shipped data where the tests look for it
+  # (tests/web/page_file_system.cpp). What the tests left out call (pipes,
+  # sockets) has nothing behind it there, so it is let go unlinked.
+  target_link_options(web_tests_${dir} PRIVATE ${TARN_WEB_FLAGS} -sWASMFS -sENVIRONMENT=node
+    -Wl,--wrap=__syscall_open -sERROR_ON_UNDEFINED_SYMBOLS=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+  set_target_properties(web_tests_${dir} PROPERTIES SUFFIX .js
+    CROSSCOMPILING_EMULATOR "${TARN_NODE_RUN}")
+  gtest_discover_tests(web_tests_${dir} DISCOVERY_TIMEOUT 120 TEST_PREFIX web.
+    TEST_FILTER -${TARN_WEB_TESTS_LEFT_OUT})
+endforeach()
+endif()  # BUILD_TESTING
+
+# The browser tests (tests/web): Chromium driven by puppeteer-core, which `make
+# test-web` installs with `npm ci` into web-tests/; the pictures against those of
+# tarn-shot from a Linux build (TARN_SHOT). Skipped, and said so, without
+# puppeteer-core.
+if(BUILD_TESTING)
+set(TARN_SHOT "" CACHE FILEPATH "tarn-shot of a Linux build, for the browser tests")
+add_test(NAME web_browser COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/browser_test.js
+  ${TARN_SITE} ${CMAKE_BINARY_DIR}/tarn.html ${TARN_SHOT} ${CMAKE_SOURCE_DIR}
+  ${CMAKE_BINARY_DIR}/web-tests/node_modules)
+set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
+  LABELS browser)
+endif()
+
+# The web benchmarks' floors (make bench, bench/web_bench.js): a page that puts one
+# ready picture on a canvas, and an empty page.
+if(TARN_WITH_BENCH)
+add_executable(tarn_web_floor ${CMAKE_SOURCE_DIR}/bench/web_floor.cpp)
+set_target_properties(tarn_web_floor PROPERTIES OUTPUT_NAME floor SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/floor)
+target_link_options(tarn_web_floor PRIVATE -sENVIRONMENT=web)
+add_custom_target(web_floor ALL
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/web_floor.html ${CMAKE_BINARY_DIR}/floor/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/web_empty.html ${CMAKE_BINARY_DIR}/floor/empty.html
+  DEPENDS tarn_web_floor VERBATIM)
+endif()
