@@ -10,15 +10,18 @@
 const CR = 13, LF = 10;
 
 // The characters of a code page: table is the Unicode character of each of the 256
-// bytes (Tarn's own table comes from the desktop's module). Bytes 0..31 and 127 are
+// bytes, as a code point or a one-character string (Tarn's own table comes from the
+// desktop's module). Bytes 0..31 and 127 are
 // shown as the control characters they are, not as the pictures the table gives
 // them, so that CR and LF keep their meaning and a typed picture is not a control.
-// Throws when two bytes would show as one character.
+// picture is the table's own character of each byte, for drawing the marks of control
+// bytes. Throws when two bytes would show as one character.
 export function codePageOf(table) {
   if (!table || table.length !== 256) throw new Error("a code page has 256 characters");
-  const toChar = new Array(256), toByte = new Map();
+  const toChar = new Array(256), toByte = new Map(), picture = new Array(256);
+  const codeOf = entry => (typeof entry === "string" && entry.length === 1 ? entry.charCodeAt(0) : Number(entry));
   for (let b = 0; b < 256; b++) {
-    const code = b < 32 || b === 127 ? b : Number(table[b]);
+    const code = b < 32 || b === 127 ? b : codeOf(table[b]);
     // One byte, one UTF-16 unit: editor positions then count bytes.
     if (!Number.isInteger(code) || code < 0 || code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF))
       throw new Error(`byte ${b} of the code page is no character of its own: ${table[b]}`);
@@ -26,8 +29,9 @@ export function codePageOf(table) {
     if (toByte.has(char)) throw new Error(`bytes ${toByte.get(char)} and ${b} of the code page show alike`);
     toChar[b] = char;
     toByte.set(char, b);
+    picture[b] = b < 32 || b === 127 ? String.fromCharCode(codeOf(table[b])) : char;
   }
-  return { toChar, toByte };
+  return { toChar, toByte, picture };
 }
 
 // The editor's text of a file's bytes.
