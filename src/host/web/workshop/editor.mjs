@@ -1,13 +1,22 @@
 // The editor beside the desktop: CodeMirror over one of Tarn's files. A lone CR and a
-// lone LF show as marks in their line, other control bytes as the code page's picture
-// in a box; Enter types CR LF, Shift+Enter a lone CR. What it gives back is exactly the
+// lone LF show as marks in their line ("CR", "LF"), other control bytes as their
+// number; Enter types CR LF, Shift+Enter a lone CR. What it gives back is exactly the
 // bytes it shows, and a file loaded into it is given back byte for byte until edited.
 
 import { EditorState, Prec, StateEffect, StateField } from "@codemirror/state";
 import { Decoration, EditorView, WidgetType, highlightSpecialChars, keymap } from "@codemirror/view";
-import { history, historyKeymap, standardKeymap } from "@codemirror/commands";
+import {
+  cursorCharLeft, cursorCharRight, cursorDocEnd, cursorDocStart, cursorGroupLeft, cursorGroupRight,
+  cursorLineBoundaryBackward, cursorLineBoundaryForward, cursorLineDown, cursorLineUp, cursorPageDown,
+  cursorPageUp, deleteGroupBackward, deleteGroupForward, history, historyKeymap, selectAll,
+  selectCharLeft, selectCharRight, selectDocEnd, selectDocStart, selectGroupLeft, selectGroupRight,
+  selectLineBoundaryBackward, selectLineBoundaryForward, selectLineDown, selectLineUp, selectPageDown,
+  selectPageUp,
+} from "@codemirror/commands";
 import { byteOffsetOfPosition, typedText } from "./bytes.mjs";
-import { asCodePage, bytesOf, documentOf, tarnText, typeLineEnd, typeLoneCr } from "./editor_text.mjs";
+import {
+  asCodePage, bytesOf, deleteBackward, deleteForward, documentOf, tarnText, typeLineEnd, typeLoneCr,
+} from "./editor_text.mjs";
 import { editorPlaceOfTarnPlace, tarnPlaceOfOffset } from "./places.mjs";
 
 // createEditor({parent, codePage, bytes, ...}) makes the editor in parent:
@@ -48,7 +57,7 @@ export function createEditor({
         return true;
       } },
     ])),
-    keymap.of([...standardKeymap, ...historyKeymap]),
+    keymap.of([...movingKeys, ...historyKeymap]),
     highlightSpecialChars({ render: code => byteMark(code, page), addSpecialChars: /[\t\u00a0]/ }),
     EditorView.clipboardInputFilter.of(text => {
       const fit = typedText(text, page, { pasted: true });
@@ -99,23 +108,51 @@ export function createEditor({
   };
 }
 
-// The mark of a byte that would not show as itself: CR and LF alone, the other
-// controls, the tab and the no-break space.
+// CodeMirror's standard keys, but for Enter (above) and deleting, which here takes one
+// character: a file of Tarn's has no indentation to take away whole.
+const movingKeys = [
+  { key: "ArrowLeft", run: cursorCharLeft, shift: selectCharLeft, preventDefault: true },
+  { key: "Mod-ArrowLeft", mac: "Alt-ArrowLeft", run: cursorGroupLeft, shift: selectGroupLeft, preventDefault: true },
+  { mac: "Cmd-ArrowLeft", run: cursorLineBoundaryBackward, shift: selectLineBoundaryBackward, preventDefault: true },
+  { key: "ArrowRight", run: cursorCharRight, shift: selectCharRight, preventDefault: true },
+  { key: "Mod-ArrowRight", mac: "Alt-ArrowRight", run: cursorGroupRight, shift: selectGroupRight, preventDefault: true },
+  { mac: "Cmd-ArrowRight", run: cursorLineBoundaryForward, shift: selectLineBoundaryForward, preventDefault: true },
+  { key: "ArrowUp", run: cursorLineUp, shift: selectLineUp, preventDefault: true },
+  { mac: "Cmd-ArrowUp", run: cursorDocStart, shift: selectDocStart },
+  { key: "ArrowDown", run: cursorLineDown, shift: selectLineDown, preventDefault: true },
+  { mac: "Cmd-ArrowDown", run: cursorDocEnd, shift: selectDocEnd },
+  { key: "PageUp", run: cursorPageUp, shift: selectPageUp },
+  { key: "PageDown", run: cursorPageDown, shift: selectPageDown },
+  { key: "Home", run: cursorLineBoundaryBackward, shift: selectLineBoundaryBackward, preventDefault: true },
+  { key: "Mod-Home", run: cursorDocStart, shift: selectDocStart },
+  { key: "End", run: cursorLineBoundaryForward, shift: selectLineBoundaryForward, preventDefault: true },
+  { key: "Mod-End", run: cursorDocEnd, shift: selectDocEnd },
+  { key: "Mod-a", run: selectAll },
+  { key: "Backspace", run: deleteBackward, shift: deleteBackward },
+  { key: "Delete", run: deleteForward },
+  { key: "Mod-Backspace", mac: "Alt-Backspace", run: deleteGroupBackward },
+  { key: "Mod-Delete", mac: "Alt-Delete", run: deleteGroupForward },
+];
+
+// The mark of a byte that would not show as itself: CR and LF alone, the other control
+// bytes, the tab and the no-break space, as a small label that any font can draw:
+// "CR", "LF", or the byte in hexadecimal.
 function byteMark(code, page) {
   const mark = document.createElement("span");
   const byte = page.toByte.get(String.fromCharCode(code));
+  mark.className = "cm-tarn-byte";
   if (code === 13) {
-    mark.className = "cm-tarn-cr";
-    mark.textContent = "\u240D";
+    mark.className += " cm-tarn-cr";
+    mark.textContent = "CR";
     mark.title = "CR alone: a line break inside a text (Shift+Enter types one)";
   } else if (code === 10) {
-    mark.className = "cm-tarn-lf";
-    mark.textContent = "\u240A";
+    mark.className += " cm-tarn-lf";
+    mark.textContent = "LF";
     mark.title = "LF alone: no line end for Tarn; inside a text it draws as a box";
   } else {
-    mark.className = "cm-tarn-byte";
-    mark.textContent = code === 0xA0 ? "\u2423" : byte === undefined ? "?" : page.picture[byte];
-    mark.title = `byte ${byte}`;
+    const hex = byte === undefined ? "??" : byte.toString(16).toUpperCase().padStart(2, "0");
+    mark.textContent = hex;
+    mark.title = `byte ${byte} (${page.picture[byte]} on a PC)`;
   }
   return mark;
 }
@@ -156,8 +193,9 @@ const placeMarks = StateField.define({
 });
 
 const theme = EditorView.baseTheme({
-  ".cm-tarn-cr, .cm-tarn-lf, .cm-tarn-byte": {
-    color: "#a04000", background: "#fff2e0", borderRadius: "2px", padding: "0 1px",
+  ".cm-tarn-byte": {
+    color: "#a04000", background: "#fff2e0", border: "1px solid #e0b080", borderRadius: "3px",
+    fontSize: "70%", padding: "0 1px", margin: "0 1px", verticalAlign: "1px",
   },
   ".cm-tarn-fault-line, .cm-tarn-error-line": { background: "#ffe8e8" },
   ".cm-tarn-warning-line": { background: "#fff8d8" },

@@ -83,3 +83,21 @@ export function typeLoneCr({ state, dispatch }) {
   dispatch(state.update(state.replaceSelection("\r"), { scrollIntoView: true, userEvent: "input" }));
   return true;
 }
+
+// Backspace and Delete: the selection, or one character (a line end is one).
+const deleting = forward => ({ state, dispatch }) => {
+  if (state.readOnly) return false;
+  const change = state.changeByRange(range => {
+    const from = range.empty && !forward ? Math.max(0, range.from - 1) : range.from;
+    const to = range.empty && forward ? Math.min(state.doc.length, range.to + 1) : range.to;
+    return from === to ? { range } : { changes: { from, to }, range: EditorSelection.cursor(from) };
+  });
+  if (change.changes.empty) return false;
+  dispatch(state.update(change, {
+    scrollIntoView: true, userEvent: forward ? "delete.forward" : "delete.backward",
+  }));
+  return true;
+};
+
+export const deleteBackward = deleting(false);
+export const deleteForward = deleting(true);

@@ -63,6 +63,12 @@ test("a code page whose bytes would show alike is refused", () => {
   assert.throws(() => codePageOf(TestTable.slice(0, 255)), /256/);
 });
 
+test("a code page given as strings is the same code page", () => {
+  const strings = codePageOf(TestTable.map(code => String.fromCharCode(code)));
+  assert.deepEqual(strings.toChar, page.toChar);
+  assert.equal(strings.picture[13], "\u266A");
+});
+
 test("a character without a byte is no part of the text", () => {
   assert.deepEqual(textToBytes("ab€", page), { error: '"€" has no byte in the PC code page', position: 2 });
   const table = [

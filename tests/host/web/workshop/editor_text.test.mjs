@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { EditorSelection, EditorState } from "./packages.mjs";
 import {
-  asCodePage, tarnText, documentOf, bytesOf, typeLineEnd, typeLoneCr,
+  asCodePage, tarnText, documentOf, bytesOf, typeLineEnd, typeLoneCr, deleteBackward, deleteForward,
 } from "../../../../src/host/web/workshop/editor_text.mjs";
 import { TestTable } from "./code_page.mjs";
 
@@ -72,4 +72,19 @@ test("characters without a byte are left out and named", () => {
   const only = state.update({ changes: { from: 1, insert: "€" } }).state;
   assert.equal(text(bytesOf(only, page)), "ab");
   assert.equal(only.doc, state.doc);
+});
+
+test("Backspace and Delete take one character, a line end being one", () => {
+  const cases = [
+    [deleteBackward, "a\r\nb", 2, "ab", 1],    // at the start of line 2: the CR LF
+    [deleteBackward, "a\rb", 2, "ab", 1],       // the lone CR
+    [deleteForward, "a\r\nb", 1, "ab", 1],
+    // The lone CR and lone LF it brings together are a line end.
+    [deleteBackward, "x\r\r\n\ny", 3, "x\r\ny", 2],
+  ];
+  for (const [command, file, cursor, after, head] of cases) {
+    const next = run(command, stateOf(file, cursor));
+    assert.equal(text(bytesOf(next, page)), after, JSON.stringify(file));
+    assert.equal(next.selection.main.head, head, JSON.stringify(file));
+  }
 });
