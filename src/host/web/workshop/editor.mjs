@@ -89,12 +89,13 @@ export function createEditor({
     },
     mark(places, { reveal = false } = {}) {
       const now = shown();
-      const marks = places.map(p => ({
+      // A place with no line (a missing file, a font) marks nothing in a text.
+      const marks = places.filter(p => Number.isInteger(p.line)).map(p => ({
         at: editorPlaceOfTarnPlace(now, p).position, kind: p.kind || "fault", message: p.message || "",
       }));
-      const spec = { effects: setMarks.of(marks) };
-      if (reveal && marks.length) Object.assign(spec, { selection: { anchor: marks[0].at }, scrollIntoView: true });
-      view.dispatch(spec);
+      const update = { effects: setMarks.of(marks) };
+      if (reveal && marks.length) Object.assign(update, { selection: { anchor: marks[0].at }, scrollIntoView: true });
+      view.dispatch(update);
     },
     cursorPlace() {
       const now = shown();
