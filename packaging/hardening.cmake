@@ -4,7 +4,11 @@
 # less the optimisation, debug and path flags, which the build type and the
 # build tree decide. Without dpkg-buildflags the same flags are set by hand. The
 # sanitizer and fuzz builds leave them out (-DTARN_HARDENING=OFF): the sanitizers
-# check more, and fortified functions would hide calls from them.
+# check more, and fortified functions would hide calls from them. A WebAssembly
+# build has none of them to take: its sandbox is the browser's.
+if(EMSCRIPTEN)
+  set(TARN_HARDENING OFF CACHE BOOL "Build with the distribution's hardening flags" FORCE)
+endif()
 option(TARN_HARDENING "Build with the distribution's hardening flags" ON)
 
 if(TARN_HARDENING)

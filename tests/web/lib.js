@@ -82,13 +82,15 @@ function dataCopy(data, changes = {}) {
 // and the lines that say where, after the script's steps.
 function tarnShot(shot, dir, scriptLines) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "tarn-web-shot-"));
-  const args = ["--dir", dir];
+  // Run in the data folder, as the page's desktop is, so that its lines name the
+  // files as the page's do.
+  const args = [];
   if (scriptLines) {
     fs.writeFileSync(path.join(work, "script"), scriptLines.join("\n") + "\n");
     args.push("--script", path.join(work, "script"));
   }
   args.push(path.join(work, "out.png"));
-  const run = child.spawnSync(shot, args, { encoding: "latin1" });
+  const run = child.spawnSync(shot, args, { encoding: "latin1", cwd: dir });
   if (run.status !== 0) throw new Error(`tarn-shot failed: ${run.stderr}`);
   const png = fs.readFileSync(path.join(work, "out.png")).toString("base64");
   fs.rmSync(work, { recursive: true, force: true });
