@@ -185,6 +185,12 @@ add_test(NAME web_browser COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/bro
   ${CMAKE_BINARY_DIR}/web-tests/node_modules)
 set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
   LABELS browser)
+# The workshop on the page: against tarn-shot's pictures and tarn-check's findings of
+# the same Linux build.
+add_test(NAME web_workshop COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/workshop_test.js
+  ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/web-tests/node_modules)
+set_tests_properties(web_workshop PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
+  LABELS browser)
 endif()
 
 # The web benchmarks' floors (make bench, bench/web_bench.js): a page that puts one
