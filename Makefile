@@ -148,8 +148,9 @@ bench: setup
 
 # ---- The page ----
 # build-web/site is the static folder to publish, build-web/tarn.html the one-file page.
+# No hardening flags: emscripten's libc has no stack protector's guard to link.
 WEB_CMAKE = emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_WITH_SDL=OFF \
-	  -DTARN_WITH_TOOLS=OFF $(CMAKE_ARGS)
+	  -DTARN_WITH_TOOLS=OFF -DTARN_HARDENING=OFF $(CMAKE_ARGS)
 web: setup-web
 	$(WEB_CMAKE) -DBUILD_TESTING=OFF
 	cmake --build $(WEB_BUILD) -j $(JOBS)

@@ -1,6 +1,6 @@
 # The one-file page (cmake -P): index.html with tarn.css, the module's script
 # (the wasm inside it) and page.js written into it, so that it opens from file://,
-# where a page may fetch nothing.
+# where a page may fetch nothing. It has no workshop.
 #   cmake -DPAGE=src/host/web -DSCRIPT=tarn-one.js -DOUT=tarn.html -P one_file.cmake
 file(READ ${PAGE}/index.html Html)
 file(READ ${PAGE}/tarn.css Css)
@@ -23,4 +23,7 @@ endforeach()
 string(REPLACE "<link rel=\"stylesheet\" href=\"tarn.css\">" "<style>\n${Css}</style>" Html "${Html}")
 string(REPLACE "<script src=\"tarn.js\"></script>" "<script>\n${Module}</script>" Html "${Html}")
 string(REPLACE "<script src=\"page.js\"></script>" "<script>\n${Page}</script>" Html "${Html}")
+# The workshop needs the page's folder (its script, the checker's module): the
+# one-file page goes without it.
+string(REPLACE "<script src=\"workshop_page.js\"></script>\n" "" Html "${Html}")
 file(WRITE ${OUT} "${Html}")

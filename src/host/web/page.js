@@ -5,6 +5,10 @@
 //
 //   tarn.state                  "starting", "running" or "ended"
 //   tarn.restart()              start-up afresh on the files as they stand
+//   tarn.startOn(files)         start-up afresh on these [{name, bytes}], or on
+//                               the shipped data (null)
+//   tarn.shippedFiles()         a promise of the shipped data, [{name, bytes}]
+//   tarn.codePage()             the 256 characters of the PC code page
 //   tarn.writeFile(name, bytes) a data file written whole (Uint8Array or a string
 //                               of bytes), seen by the next pass; "fonts/x.fnt" too
 //   tarn.readFile(name), tarn.removeFile(name), tarn.listFiles()
@@ -321,10 +325,19 @@ const tarn = (() => {
   }
 
   // Every file of the data folder, "fonts/mssans.fnt" and so on, with its bytes.
-  function listFiles() {
-    const heap = desktop.HEAPU8, at = desktop._WebListFiles();
+  function listFiles(module = desktop) {
+    const heap = module.HEAPU8, at = module._WebListFiles();
     const names = textOf(heap.subarray(at, heap.indexOf(0, at))).split("\n").filter(Boolean);
-    return names.map(name => ({ name, bytes: readFrom(desktop, name) }));
+    return names.map(name => ({ name, bytes: readFrom(module, name) }));
+  }
+
+  // The shipped data as a module of its own writes it, the desktop's files untouched.
+  function shippedFiles() {
+    const module = { tarnOpenCanvas: () => false, print: () => {}, printErr: () => {} };
+    return createTarn(module).then(() => {
+      if (module._WebWriteShippedFiles()) throw new Error("the shipped data could not be written");
+      return listFiles(module);
+    });
   }
 
   againButton.addEventListener("click", () => {
@@ -332,13 +345,15 @@ const tarn = (() => {
   });
 
   fit();
-  start(null);
 
   return {
     get state() { return state; },
     get firstPictureAt() { return firstPictureAt; },
     events,
     restart,
+    startOn: start,
+    shippedFiles,
+    codePage: () => codePage,
     writeFile,
     readFile,
     removeFile,
@@ -354,3 +369,6 @@ const tarn = (() => {
   };
 })();
 window.tarn = tarn;
+// The workshop (workshop_page.js) may start the desktop on the files it kept.
+(window.tarnFirstFolder ? window.tarnFirstFolder().catch(() => null) : Promise.resolve(null))
+  .then(files => tarn.startOn(files));

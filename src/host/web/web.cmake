@@ -77,6 +77,38 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tarn.html
     ${TARN_WEB}/page.js VERBATIM)
 add_custom_target(web ALL DEPENDS tarn_web ${TARN_SITE_FILES} ${CMAKE_BINARY_DIR}/tarn.html)
 
+# tarn-check for the page: the tool itself, main() and all, as a module of its own
+# that the workshop's worker (check_worker.js) makes afresh for every check, on a
+# copy of the page's files in its own memory file system.
+file(GLOB TARN_HOST_HEADLESS_SOURCES CONFIGURE_DEPENDS src/host/headless/*.cpp)
+add_library(tarn_check_parts OBJECT ${TARN_HOST_HEADLESS_SOURCES} src/host/linux/command_line.cpp
+  tools/line_ends.cpp tools/tarn_check.cpp)
+target_include_directories(tarn_check_parts PRIVATE src tools)
+target_include_directories(tarn_check_parts SYSTEM BEFORE PRIVATE ${TARN_WEB}/compat)
+target_compile_options(tarn_check_parts PRIVATE ${TARN_WEB_FLAGS})
+set_property(SOURCE src/host/linux/command_line.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  TARN_VERSION="${PROJECT_VERSION}" TARN_DATA_FROM_BIN="../share/tarn"
+  TARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+add_executable(tarn_check_web $<TARGET_OBJECTS:tarn_check_parts> $<TARGET_OBJECTS:tarn_host>
+  $<TARGET_OBJECTS:tarn_core>)
+set_target_properties(tarn_check_web PROPERTIES OUTPUT_NAME tarn-check SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${TARN_SITE})
+target_link_options(tarn_check_web PRIVATE ${TARN_WEB_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createTarnCheck
+  -Oz -sENVIRONMENT=worker -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_RUNTIME_METHODS=[callMain,FS]
+  -sINCOMING_MODULE_JS_API=[print,printErr,instantiateWasm,noInitialRun,locateFile])
+set(TARN_WORKSHOP_PAGE_FILES workshop_page.js check_worker.js)
+foreach(f ${TARN_WORKSHOP_PAGE_FILES})
+  add_custom_command(OUTPUT ${TARN_SITE}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${TARN_WEB}/${f} ${TARN_SITE}/${f}
+    DEPENDS ${TARN_WEB}/${f} VERBATIM)
+  list(APPEND TARN_WORKSHOP_SITE_FILES ${TARN_SITE}/${f})
+endforeach()
+add_custom_target(tarn_workshop_page ALL DEPENDS tarn_check_web ${TARN_WORKSHOP_SITE_FILES})
+
+# The workshop beside the desktop: the editor, files in and out (workshop.js).
+include(${TARN_WEB}/workshop/workshop.cmake)
+
 # ---- Tests: the desktop's unit tests built for wasm and run under node, on the
 # headless host and emscripten's memory file system, the page's own; then the
 # browser tests of the page (tests/web). ----
@@ -152,6 +184,12 @@ add_test(NAME web_browser COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/bro
   ${TARN_SITE} ${CMAKE_BINARY_DIR}/tarn.html ${TARN_SHOT} ${CMAKE_SOURCE_DIR}
   ${CMAKE_BINARY_DIR}/web-tests/node_modules)
 set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
+  LABELS browser)
+# The workshop on the page: against tarn-shot's pictures and tarn-check's findings of
+# the same Linux build.
+add_test(NAME web_workshop COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/workshop_test.js
+  ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/web-tests/node_modules)
+set_tests_properties(web_workshop PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
   LABELS browser)
 endif()
 
