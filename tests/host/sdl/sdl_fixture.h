@@ -43,6 +43,15 @@ constexpr uint32_t Argb(int R, int G, int B) {
   return 0xFF000000u | uint32_t(R) << 16 | uint32_t(G) << 8 | uint32_t(B);
 }
 
+// A pass's pump with a host event waiting, so that it does not sleep until the
+// next pass would be due.
+inline void PumpNow() {
+  SDL_Event Event{};
+  Event.type = SDL_USEREVENT;
+  SDL_PushEvent(&Event);
+  BackendPump();
+}
+
 // The colour the backend put at a window pixel: in the window's own surface, or
 // read back from the renderer.
 inline uint32_t WindowPixel(int X, int Y) {
