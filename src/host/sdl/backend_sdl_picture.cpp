@@ -3,6 +3,7 @@
 // presented when something changed. What changed is found only inside the
 // rectangles the primitives drew into, by comparing them with what is shown.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -35,50 +36,76 @@ SurfaceDirtyRects Changed;
 
 constexpr SurfaceRect WholeRaster{0, 0, RasterWidth - 1, RasterHeight - 1};
 
-// Changed pixels this many pixels or fewer apart in a row are one run.
-constexpr int RunGap = 8;
+static_assert(std::endian::native == std::endian::little, "bytes counted from the low end");
 
-// Adds the runs of row Y between X1 and X2 that differ from what is shown, eight
-// pixels compared at a time.
-void AddChangedRuns(int Y, int X1, int X2) {
-  const uint8_t* Now = SurfaceRaster[Y];
-  const uint8_t* Was = ShownRaster[Y];
-  auto Differs = [&](int X) {
-    if (X + 8 > X2 + 1) return std::memcmp(Now + X, Was + X, size_t(X2 + 1 - X)) != 0;
-    uint64_t A, B;
+// The bytes of Now and Was that differ among the N (1..8) from X: each one's bits
+// set in its byte of the word.
+inline uint64_t Differing(const uint8_t* Now, const uint8_t* Was, int X, int N) {
+  uint64_t A = 0, B = 0;
+  if (N == 8) {  // all but a row's last few: one load each
     std::memcpy(&A, Now + X, 8);
     std::memcpy(&B, Was + X, 8);
-    return A != B;
-  };
+  } else {
+    std::memcpy(&A, Now + X, size_t(N));
+    std::memcpy(&B, Was + X, size_t(N));
+  }
+  return A ^ B;
+}
+
+// Calls Run(Start, End) for each run of row Y between X1 and X2 that differs from
+// what is shown, left to right, compared eight pixels at a time: a run ends before
+// eight pixels in a row that are as shown.
+template <typename Found>
+void ForEachChangedRun(int Y, int X1, int X2, Found&& Run) {
+  const uint8_t* Now = SurfaceRaster[Y];
+  const uint8_t* Was = ShownRaster[Y];
   int X = X1;
   while (X <= X2) {
-    while (X <= X2 && !Differs(X)) X += 8;
-    if (X > X2) return;
-    // The run's first pixel, then its last: where no changed pixel follows within
-    // RunGap.
-    int Start = X;
-    while (Now[Start] == Was[Start]) ++Start;
-    int End = Start;
-    for (X = Start + 1; X <= X2 && X - End <= RunGap;) {
-      if (X + 8 <= X2 + 1 && !Differs(X)) {
-        X += 8;
-        continue;
-      }
-      if (Now[X] != Was[X]) End = X;
-      ++X;
+    uint64_t D = Differing(Now, Was, X, std::min(8, X2 + 1 - X));
+    if (!D) {
+      X += 8;
+      continue;
     }
-    AddDirtyRect(Changed, {int16_t(Start), int16_t(Y), int16_t(End), int16_t(Y)});
-    X = End + 1;
+    const int Start = X + std::countr_zero(D) / 8;
+    int End;
+    do {
+      End = X + (63 - std::countl_zero(D)) / 8;
+      X += 8;
+      D = X <= X2 ? Differing(Now, Was, X, std::min(8, X2 + 1 - X)) : 0;
+    } while (D);
+    Run(Start, End);
   }
 }
 
+// Runs eight pixels apart at least: so many fit in a row.
+constexpr int RowRunsMax = RasterWidth / 9 + 1;
+
 // Takes the rectangles drawn into since the last look and keeps what in them
-// differs from the picture shown.
+// differs from the picture shown. A run that the next row continues with the same
+// ends (a side of a box, a band across) grows there as one rectangle, so that the
+// list is given whole shapes rather than each row's runs.
 void FindChanges() {
   const SurfaceDirtyRects Drawn = TakeSurfaceDirtyRects();
+  SurfaceRect Open[RowRunsMax], Next[RowRunsMax];
   for (int I = 0; I < Drawn.Count; ++I) {
     const SurfaceRect& R = Drawn.Rects[I];
-    for (int Y = R.Y1; Y <= R.Y2; ++Y) AddChangedRuns(Y, R.X1, R.X2);
+    int OpenCount = 0;
+    for (int Y = R.Y1; Y <= R.Y2; ++Y) {
+      int NextCount = 0, K = 0;
+      ForEachChangedRun(Y, R.X1, R.X2, [&](int Start, int End) {
+        while (K < OpenCount && Open[K].X1 < Start) AddDirtyRect(Changed, Open[K++]);
+        if (K < OpenCount && Open[K].X1 == Start && Open[K].X2 == End) {
+          Next[NextCount] = Open[K++];
+          Next[NextCount++].Y2 = int16_t(Y);
+        } else {
+          Next[NextCount++] = {int16_t(Start), int16_t(Y), int16_t(End), int16_t(Y)};
+        }
+      });
+      while (K < OpenCount) AddDirtyRect(Changed, Open[K++]);
+      std::copy(Next, Next + NextCount, Open);
+      OpenCount = NextCount;
+    }
+    for (int K = 0; K < OpenCount; ++K) AddDirtyRect(Changed, Open[K]);
   }
 }
 

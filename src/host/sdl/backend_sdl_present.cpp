@@ -120,11 +120,38 @@ void ScaleFor(const SdlPictureBox& Box) {
   MapAxis(RasterHeight, Box.Height, Scaling.SourceRow, Scaling.FirstRow);
 }
 
+// At a whole factor each pixel of the part is written as its block: a row of the
+// frame widened once, then copied for the block's other rows.
+void ScaleWhole(SDL_Surface* S, const SurfaceRect& Part, int F) {
+  uint8_t* const Pixels = static_cast<uint8_t*>(S->pixels);
+  const int Width = Part.X2 - Part.X1 + 1;
+  for (int Y = Part.Y1; Y <= Part.Y2; ++Y) {
+    uint8_t* First = Pixels + size_t(Scaling.Box.Y + Y * F) * S->pitch +
+                     size_t(Scaling.Box.X + Part.X1 * F) * sizeof(uint32_t);
+    uint32_t* Out = reinterpret_cast<uint32_t*>(First);
+    const uint32_t* In = &SdlFrame[Y][Part.X1];
+    if (F == 1) {
+      std::memcpy(Out, In, size_t(Width) * sizeof(uint32_t));
+    } else if (F == 2) {  // the usual window: pairs, which the compiler writes many at a time
+      for (int X = 0; X < Width; ++X) Out[2 * X] = Out[2 * X + 1] = In[X];
+    } else {
+      for (int X = 0; X < Width; ++X, Out += F) std::fill_n(Out, F, In[X]);
+    }
+    for (int R = 1; R < F; ++R)
+      std::memcpy(First + size_t(R) * S->pitch, First, size_t(Width) * F * sizeof(uint32_t));
+  }
+}
+
 // Scales the part of the frame into the surface; gives the window pixels it covers.
 SDL_Rect ScalePart(SDL_Surface* S, const SurfaceRect& Part) {
   const BoxScaling& B = Scaling;
   const int Left = B.FirstColumn[Part.X1], Right = B.FirstColumn[Part.X2 + 1];
   const int Top = B.FirstRow[Part.Y1], Bottom = B.FirstRow[Part.Y2 + 1];
+  const int F = B.Box.Width / RasterWidth;
+  if (B.Box.Width == F * RasterWidth && B.Box.Height == F * RasterHeight) {
+    ScaleWhole(S, Part, F);
+    return {B.Box.X + Left, B.Box.Y + Top, Right - Left, Bottom - Top};
+  }
   uint8_t* const Pixels = static_cast<uint8_t*>(S->pixels);
   const uint32_t* Above = nullptr;
   for (int R = Top; R < Bottom; ++R) {
