@@ -33,10 +33,12 @@ int32_t AddedArea(const SurfaceRect& A, const SurfaceRect& B) {
   return Area(Union(A, B)) - Area(A) - Area(B) + Overlap;
 }
 
-// Little: a quarter of the larger one's area and a few pixels more, so that glyph
-// rows side by side and runs a short gap apart in one row are one rectangle.
+// Little: a quarter of the larger one's area, or about what presenting one more
+// rectangle costs a host (a request of its own): 32 x 32 pixels. So glyph rows side by
+// side are one rectangle, and so are thin runs a few rows or pixels apart.
+constexpr int32_t SmallArea = 32 * 32;
 bool WorthOne(const SurfaceRect& A, const SurfaceRect& B) {
-  return AddedArea(A, B) <= std::max(Area(A), Area(B)) / 4 + 64;
+  return AddedArea(A, B) <= std::max(Area(A), Area(B)) / 4 + SmallArea;
 }
 
 // Pixels X1..X2 of rows Y1..Y2, already clipped to the raster, have been drawn into

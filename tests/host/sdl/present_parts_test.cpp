@@ -118,7 +118,8 @@ TEST_F(PresentParts, OnlyWhatChangedIsHandedToTheDisplay) {
   PumpNow();
 
   // A drag step: the old outline erased, the window's box filled and outlined at its
-  // new place. What changed is the two outlines' thin sides.
+  // new place. What changed is the two outlines' thin sides: the display is handed a
+  // few times their pixels at most, far from the window's 351 x 151.
   DeskColor = 2;
   WinX1[1] = 50, WinY1[1] = 50, WinX2[1] = 400, WinY2[1] = 200;
   DragOutline(1, 1);
@@ -131,7 +132,7 @@ TEST_F(PresentParts, OnlyWhatChangedIsHandedToTheDisplay) {
   const int64_t Changed = PixelsChanged(Before);
   const int64_t Bytes = BytesOfAPump();
   EXPECT_GT(Bytes, 0);
-  EXPECT_LE(Bytes, 2 * Changed * 16) << "a drag step hands " << Bytes << " bytes for " << Changed
+  EXPECT_LE(Bytes, 4 * Changed * 16) << "a drag step hands " << Bytes << " bytes for " << Changed
                                      << " pixels changed";
   for (const auto& [X, Y] : {std::pair{50, 50}, {400, 200}, {54, 53}, {404, 203}, {54, 120}})
     EXPECT_EQ(WindowPixel(2 * X, 2 * Y), SurfaceRaster[Y][X] == 7 ? Argb(0xAA, 0xAA, 0xAA) : Green)
