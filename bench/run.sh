@@ -4,8 +4,9 @@
 #   bash bench/run.sh BUILD_DIR [SOURCE_DIR]
 # BUILD_DIR holds tarn, tarn_bench, tarn_bench_sdl, tarn_floor_desktop and
 # tarn_latency_probe (cmake -DCMAKE_BUILD_TYPE=Release -DTARN_WITH_BENCH=ON). The
-# SDL figures run on an Xvfb of their own; the desktop figures come from /proc and
-# from the X server's pixels.
+# SDL figures run on an Xvfb of their own, the drags on one of 1280 x 1024 and then
+# on one of 3840 x 2160; the desktop figures come from /proc and from the X
+# server's pixels.
 set -u
 BENCH_BUILD=$(realpath "${1:?build folder}")
 BENCH_SOURCE=$(realpath "${2:-$(dirname "$0")/..}")
@@ -61,7 +62,7 @@ cpu_ticks() {
 }
 # cpu_ns PID: time on a CPU of all its threads so far, in nanoseconds (the
 # scheduler's own count, finer than the clock ticks).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 # wakeups PID: how often its threads have gone to sleep and been woken so far.
 wakeups() {
   cat /proc/"$1"/task/*/status 2>/dev/null |
@@ -193,9 +194,10 @@ after_slow_font_save() {
 }
 
 # measure_drag PREFIX: drags from window 2's title bar with the pointer moving
-# MOVES_PER_SECOND times a second for DRAG_SECONDS; adds the CPU time (the
-# scheduler's count) and the time it took to PREFIX_DRAG_CPU and PREFIX_DRAG_TIME
-# (nanoseconds) and sets PREFIX_HWM (KiB).
+# MOVES_PER_SECOND times a second for DRAG_SECONDS; adds the CPU time of the program
+# and of the X server (the scheduler's count) and the time it took to
+# PREFIX_DRAG_CPU, PREFIX_DRAG_X and PREFIX_DRAG_TIME (nanoseconds) and sets
+# PREFIX_HWM (KiB).
 measure_drag() {
   local prefix=$1
   local X=$ORIGIN_X Y=$ORIGIN_Y scale=$SCALE
@@ -210,31 +212,81 @@ measure_drag() {
       printf "mousemove %d %d sleep %s ", ox + s * (150 + 4 * tx) + 1, oy + s * (158 + 3 * ty) + 1, gap
     } }')
   xdotool mousemove $((X + scale * 150 + 1)) $((Y + scale * 158 + 1)) sleep 0.3 mousedown 1 sleep 0.3
-  local c0 n0 c1 n1
-  c0=$(cpu_ns "$TARN_PID"); n0=$(now_ns)
+  local c0 x0 n0 c1 x1 n1
+  c0=$(cpu_ns "$TARN_PID"); x0=$(cpu_ns "$E2E_XVFB_PID"); n0=$(now_ns)
   # shellcheck disable=SC2086
   xdotool $path
-  c1=$(cpu_ns "$TARN_PID"); n1=$(now_ns)
+  c1=$(cpu_ns "$TARN_PID"); x1=$(cpu_ns "$E2E_XVFB_PID"); n1=$(now_ns)
   xdotool mouseup 1
-  echo "  $prefix drag: $(ns_share $((c1 - c0)) $((n1 - n0))) % of a core" >&2
-  local cpu_sum=${prefix}_DRAG_CPU time_sum=${prefix}_DRAG_TIME
+  echo "  $prefix drag: $(ns_share $((c1 - c0)) $((n1 - n0))) % of a core," \
+    "the X server $(ns_share $((x1 - x0)) $((n1 - n0))) %" >&2
+  local cpu_sum=${prefix}_DRAG_CPU x_sum=${prefix}_DRAG_X time_sum=${prefix}_DRAG_TIME
   printf -v "$cpu_sum" '%s' $((${!cpu_sum:-0} + c1 - c0))
+  printf -v "$x_sum" '%s' $((${!x_sum:-0} + x1 - x0))
   printf -v "$time_sum" '%s' $((${!time_sum:-0} + n1 - n0))
   printf -v "${prefix}_HWM" '%s' "$(awk '/^VmHWM:/ { print $2 }' "/proc/$TARN_PID/status")"
   sleep 0.3
 }
 
-# The floors draw with the renderer Tarn's backend chose, on the same framebuffer.
+# measure_moves PREFIX: the same moves as measure_drag with no window on the screen,
+# for what the X server spends on the pointer's moves alone; adds its CPU time and
+# the time it took to PREFIX_MOVES_X and PREFIX_MOVES_TIME.
+measure_moves() {
+  local prefix=$1 moves=$((DRAG_SECONDS * MOVES_PER_SECOND)) gap path x0 n0 x1 n1
+  gap=$(awk -v m="$MOVES_PER_SECOND" 'BEGIN { printf "%.4f", 1 / m }')
+  path=$(awk -v n="$moves" -v s="$SCALE" -v gap="$gap" 'BEGIN {
+    for (i = 1; i <= n; i++) {
+      a = i % 120; tx = a < 60 ? a : 120 - a; b = i % 84; ty = b < 42 ? b : 84 - b
+      printf "mousemove %d %d sleep %s ", s * (150 + 4 * tx) + 1, s * (158 + 3 * ty) + 1, gap
+    } }')
+  x0=$(cpu_ns "$E2E_XVFB_PID"); n0=$(now_ns)
+  # shellcheck disable=SC2086
+  xdotool $path
+  x1=$(cpu_ns "$E2E_XVFB_PID"); n1=$(now_ns)
+  echo "  the X server for the moves alone: $(ns_share $((x1 - x0)) $((n1 - n0))) %" >&2
+  local x_sum=${prefix}_MOVES_X time_sum=${prefix}_MOVES_TIME
+  printf -v "$x_sum" '%s' $((${!x_sum:-0} + x1 - x0))
+  printf -v "$time_sum" '%s' $((${!time_sum:-0} + n1 - n0))
+}
+
+# The floors draw with the renderer Tarn's backend chose, or on the window's own
+# framebuffer with SDL's software renderer where Tarn draws into it itself.
 floor_env() {
-  if [ "$RENDERER" = software ]; then
+  if [ "$RENDERER" = software ] || [ "$RENDERER" = "window surface" ]; then
     SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$@"
   else
     SDL_RENDER_DRIVER=$RENDERER "$@"
   fi
 }
 
-echo "Measuring the desktop: idle ${IDLE_SECONDS} s, ${LATENCY_SAMPLES} saves and pointer moves," \
-  "drag ${DRAG_SECONDS} s ($DRAG_ROUNDS rounds in turn with the floor desktop)..." >&2
+# drag_rounds TARN_PREFIX FLOOR_PREFIX: DRAG_ROUNDS drags of the desktop and of the
+# floor desktop in turn, in the other order each round (the desktop, the floor, the
+# floor, the desktop, ...), so that a drift in the machine's speed over the run
+# falls on both alike; the peak memory stays that of the first round.
+drag_rounds() {
+  local round order who hwm_var hwm
+  for ((round = 1; round <= DRAG_ROUNDS; round++)); do
+    echo "Drag round $round of $DRAG_ROUNDS on $(xdotool getdisplaygeometry | tr ' ' x)," \
+      "the desktop and the floor desktop..." >&2
+    order="$1 $2"
+    [ $((round % 2)) = 0 ] && order="$2 $1"
+    for who in $order; do
+      hwm_var=${who}_HWM hwm=${!hwm_var:-}
+      if [ "$who" = "$1" ]; then
+        start_program Tarn "$BENCH_BUILD/tarn"
+      else
+        floor_env start_program "Tarn floor" "$BENCH_BUILD/tarn_floor_desktop"
+      fi
+      [ "$who" = "$1" ] && printf -v "${who}_WINDOW" '%sx%s' $((640 * SCALE)) $((480 * SCALE))
+      measure_drag "$who"
+      [ -n "$hwm" ] && printf -v "$hwm_var" '%s' "$hwm"
+      stop_program
+    done
+    measure_moves "$1"
+  done
+}
+
+echo "Measuring the desktop: idle ${IDLE_SECONDS} s, ${LATENCY_SAMPLES} saves and pointer moves..." >&2
 start_program Tarn "$BENCH_BUILD/tarn"
 measure_idle TARN
 measure_latency TARN
@@ -243,42 +295,34 @@ measure_latency TARN
   fail "cannot swap fonts/"
 sleep 1.5
 measure_latency SWAPPED font
-measure_drag TARN
 stop_program
 echo "Wake-ups after a font cut short and after a slow font save, ${AFTER_SECONDS} s each..." >&2
 start_program Tarn "$BENCH_BUILD/tarn"
 after_cut_font
 after_slow_font_save
 stop_program
-echo "Measuring the floors: an SDL window that only waits, then the floor desktop..." >&2
+echo "Measuring the floors: an SDL window that only waits..." >&2
 floor_env start_program "Tarn floor" "$BENCH_BUILD/tarn_floor_desktop" --wait-only
 measure_idle WAIT
 measure_latency WAIT
 stop_program
-floor_env start_program "Tarn floor" "$BENCH_BUILD/tarn_floor_desktop"
-measure_drag FLOOR
-stop_program
-# The drags again, in turn and in the other order each round (the desktop, the
-# floor, the floor, the desktop, ...), so that a drift in the machine's speed over
-# the run falls on both alike; the peak memory stays that of the first round.
-for ((round = 2; round <= DRAG_ROUNDS; round++)); do
-  echo "Drag round $round of $DRAG_ROUNDS, the desktop and the floor desktop..." >&2
-  order="TARN FLOOR"
-  [ $((round % 2)) = 0 ] && order="FLOOR TARN"
-  for who in $order; do
-    hwm_var=${who}_HWM hwm=${!hwm_var}
-    if [ "$who" = TARN ]; then
-      start_program Tarn "$BENCH_BUILD/tarn"
-    else
-      floor_env start_program "Tarn floor" "$BENCH_BUILD/tarn_floor_desktop"
-    fi
-    measure_drag "$who"
-    printf -v "$hwm_var" '%s' "$hwm"
-    stop_program
-  done
-done
-TARN_DRAG=$(ns_share "$TARN_DRAG_CPU" "$TARN_DRAG_TIME")
-FLOOR_DRAG=$(ns_share "$FLOOR_DRAG_CPU" "$FLOOR_DRAG_TIME")
+drag_rounds TARN FLOOR
+# The same drags on a 3840 x 2160 screen, where the window is 2560 x 1920.
+kill "$E2E_XVFB_PID"
+wait "$E2E_XVFB_PID" 2>/dev/null
+start_xvfb 3840x2160
+BIG_SCREEN=$(xdotool getdisplaygeometry | tr ' ' x)
+drag_rounds BIG FLOORBIG
+DESK_TARN=$(ns_share "$TARN_DRAG_CPU" "$TARN_DRAG_TIME")
+DESK_TARN_X=$(ns_share "$TARN_DRAG_X" "$TARN_DRAG_TIME")
+DESK_FLOOR=$(ns_share "$FLOOR_DRAG_CPU" "$FLOOR_DRAG_TIME")
+DESK_FLOOR_X=$(ns_share "$FLOOR_DRAG_X" "$FLOOR_DRAG_TIME")
+DESK_BIG=$(ns_share "$BIG_DRAG_CPU" "$BIG_DRAG_TIME")
+DESK_BIG_X=$(ns_share "$BIG_DRAG_X" "$BIG_DRAG_TIME")
+DESK_FLOORBIG=$(ns_share "$FLOORBIG_DRAG_CPU" "$FLOORBIG_DRAG_TIME")
+DESK_FLOORBIG_X=$(ns_share "$FLOORBIG_DRAG_X" "$FLOORBIG_DRAG_TIME")
+DESK_MOVES_X=$(ns_share "$TARN_MOVES_X" "$TARN_MOVES_TIME")
+DESK_BIG_MOVES_X=$(ns_share "$BIG_MOVES_X" "$BIG_MOVES_TIME")
 
 # ---- The table ----
 
@@ -293,10 +337,11 @@ DRAG=$(median BM_DragStep "$H" real_time)
 DRAG_FLOOR=$(median BM_DragFloor "$H" real_time)
 TEXT=$(median BM_DrawTextApp2 "$H" items_per_second)
 TEXT_FLOOR=$(median BM_GlyphRowFloor "$H" items_per_second)
-PRESENT=$(median BM_PresentFrame/480/iterations:60/manual_time "$P" real_time)
-PRESENT_CPU=$(median BM_PresentFrame/480/iterations:60/manual_time "$P" cpu_us)
-PRESENT_FLOOR=$(median BM_PresentFloor/iterations:60/manual_time "$P" real_time)
-PRESENT_FLOOR_CPU=$(median BM_PresentFloor/iterations:60/manual_time "$P" cpu_us)
+for case in Pixel Pointer DragStep Whole Floor; do
+  printf -v "PRESENT_${case^^}" '%s' "$(median "BM_Present$case/iterations:60/manual_time" "$P" real_time)"
+  printf -v "PRESENT_${case^^}_CPU" '%s' "$(median "BM_Present$case/iterations:60/manual_time" "$P" cpu_us)"
+  printf -v "PRESENT_${case^^}_BYTES" '%s' "$(median "BM_Present$case/iterations:60/manual_time" "$P" bytes)"
+done
 read -r SAVE_MED SAVE_MAX <<<"$TARN_SAVE"
 read -r SAVE_FLOOR_MED SAVE_FLOOR_MAX <<<"$WAIT_SAVE"
 read -r POINTER_MED POINTER_MAX <<<"$TARN_POINTER"
@@ -305,18 +350,25 @@ read -r FONT_MED FONT_MAX <<<"$SWAPPED_FONT"
 
 echo
 echo "Tarn benchmarks: $(nproc) cores ($(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)), build type Release,"
-echo "SDL renderer \"$RENDERER\" on Xvfb $BENCH_SCREEN (window $BENCH_WINDOW), clock tick 1/$HZ s"
+echo "SDL presenting through \"$RENDERER\" on Xvfb $BENCH_SCREEN (window $BENCH_WINDOW)" \
+  "and $BIG_SCREEN (window $BIG_WINDOW), clock tick 1/$HZ s"
 echo
 awk -v pass="$PASS" -v passf="$PASS_FLOOR" -v passrows="$PASS_ROWS" -v fill="$FILL" -v memset="$MEMSET" \
     -v drag="$DRAG" -v dragf="$DRAG_FLOOR" -v text="$TEXT" -v textf="$TEXT_FLOOR" \
-    -v present="$PRESENT" -v presentf="$PRESENT_FLOOR" \
-    -v pcpu="$PRESENT_CPU" -v pcpuf="$PRESENT_FLOOR_CPU" \
+    -v ppixel="$PRESENT_PIXEL" -v ppointer="$PRESENT_POINTER" -v pdrag="$PRESENT_DRAGSTEP" \
+    -v pwhole="$PRESENT_WHOLE" -v pfloor="$PRESENT_FLOOR" \
+    -v bpixel="$PRESENT_PIXEL_BYTES" -v bpointer="$PRESENT_POINTER_BYTES" \
+    -v bdrag="$PRESENT_DRAGSTEP_BYTES" -v bwhole="$PRESENT_WHOLE_BYTES" -v bfloor="$PRESENT_FLOOR_BYTES" \
+    -v pcpu="$PRESENT_WHOLE_CPU" -v pcpuf="$PRESENT_FLOOR_CPU" \
     -v idle="$TARN_IDLE" -v idlef="$WAIT_IDLE" -v idlens="$TARN_IDLE_NS" -v idlensf="$WAIT_IDLE_NS" \
     -v wakes="$TARN_WAKES" -v wakesf="$WAIT_WAKES" -v seconds="$IDLE_SECONDS" -v samples="$LATENCY_SAMPLES" \
     -v savemed="$SAVE_MED" -v savemax="$SAVE_MAX" -v savemedf="$SAVE_FLOOR_MED" -v savemaxf="$SAVE_FLOOR_MAX" \
     -v ptrmed="$POINTER_MED" -v ptrmax="$POINTER_MAX" -v ptrmedf="$POINTER_FLOOR_MED" -v ptrmaxf="$POINTER_FLOOR_MAX" \
     -v fontmed="$FONT_MED" -v fontmax="$FONT_MAX" -v cutwakes="$CUT_WAKES" -v slowwakes="$SLOW_WAKES" \
-    -v dragcpu="$TARN_DRAG" -v dragcpuf="$FLOOR_DRAG" \
+    -v deskt="$DESK_TARN" -v deskx="$DESK_TARN_X" -v deskf="$DESK_FLOOR" -v deskfx="$DESK_FLOOR_X" \
+    -v bigt="$DESK_BIG" -v bigx="$DESK_BIG_X" -v bigf="$DESK_FLOORBIG" -v bigfx="$DESK_FLOORBIG_X" \
+    -v movesx="$DESK_MOVES_X" -v bigmovesx="$DESK_BIG_MOVES_X" \
+    -v window="$BENCH_WINDOW" -v bigwindow="$BIG_WINDOW" \
     -v hwm="$TARN_HWM" -v hwmf="$FLOOR_HWM" '
   function row(figure, value, floor, ratio, goal, met) {
     printf "| %-40s | %12s | %-38s | %7s | %-16s | %-4s |\n", figure, value, floor, ratio, goal, met
@@ -324,6 +376,27 @@ awk -v pass="$PASS" -v passf="$PASS_FLOOR" -v passrows="$PASS_ROWS" -v fill="$FI
   function yes(ok) { return ok ? "yes" : "NO" }
   # A ratio, or "-" beside a floor of nothing.
   function times(a, b) { return b > 0 ? sprintf("%.2f x", a / b) : "-" }
+  function bytes(n) { return n >= 1e6 ? sprintf("%.2f MB", n / 1e6) : n >= 1e3 ? sprintf("%.1f kB", n / 1e3) : sprintf("%d B", n) }
+  # A drag: the desktop (t) and the X server (x) beside the floor (f, fx); m the X
+  # server for the moves alone; limit, when not 0, a share of a core not to pass.
+  function dragged(figure, t, x, f, fx, m, limit,   goal, ok) {
+    goal = limit ? "<= 0.3 x, <= " limit " %" : "<= 0.3 x floor"
+    ok = t + x <= 0.3 * (f + fx) && (!limit || t + x <= limit)
+    row(figure ": Tarn", sprintf("%.2f %%", t), sprintf("%.2f %% floor desktop", f), times(t, f), "-", "-")
+    row("  the X server", sprintf("%.2f %%", x), sprintf("%.2f %%", fx), times(x, fx), "-", "-")
+    row("  Tarn + X server", sprintf("%.2f %%", t + x), sprintf("%.2f %%", f + fx), times(t + x, f + fx),
+        goal, yes(ok))
+    row("  the X server for the moves alone", sprintf("%.2f %%", m), "(no window on the screen)", "-", "-", "-")
+    row("  Tarn + X server beyond the moves", sprintf("%.2f %%", t + x - m), sprintf("%.2f %%", f + fx - m),
+        times(t + x - m, f + fx - m), "-", "-")
+  }
+  # A present beside that of the whole raster: its time, then its bytes.
+  function present(figure, ms, b) {
+    row(figure, sprintf("%.3f ms", ms), sprintf("%.2f ms whole raster", pwhole), sprintf("%.3f x", ms / pwhole),
+        "<= 0.2 x", yes(ms <= 0.2 * pwhole))
+    row("  bytes to the display", bytes(b), bytes(bwhole) " whole raster", sprintf("%.4f x", b / bwhole),
+        "<= 0.05 x", yes(b <= 0.05 * bwhole))
+  }
   BEGIN {
     frame = 1000 / 60
     row("Figure", "Tarn", "Floor (same run)", "Ratio", "Goal", "Met")
@@ -356,9 +429,12 @@ awk -v pass="$PASS" -v passf="$PASS_FLOOR" -v passrows="$PASS_ROWS" -v fill="$FI
     row("Wake-ups a second after a slow font save", sprintf("%.2f", slowwakes),
         sprintf("%.2f SDL window that only waits", wakesf), times(slowwakes, wakesf), "<= 2",
         yes(slowwakes <= 2))
-    row("Desktop drag at 60 moves/s, CPU", sprintf("%.2f %%", dragcpu),
-        sprintf("%.2f %% floor desktop", dragcpuf), times(dragcpu, dragcpuf),
-        "<= 1.3 x floor", yes(dragcpuf > 0 && dragcpu / dragcpuf <= 1.3))
+    # The drags: the CPU of the desktop and of the X server while it presents, beside
+    # the floor desktop presenting whole frames; the goal is on the two together.
+    # Beneath, what the X server spends on the moves alone, with no window on the
+    # screen, and the figures beyond it.
+    dragged("Drag at 60 moves/s, " window, deskt, deskx, deskf, deskfx, movesx, 0)
+    dragged("Drag at 60 moves/s, " bigwindow, bigt, bigx, bigf, bigfx, bigmovesx, 5)
     row("Main loop pass, headless, data/", sprintf("%.1f us", pass / 1000),
         sprintf("%.1f us 3 files + %d glyph rows", passf / 1000, passrows), times(pass, passf),
         "<= 1.5 x floor", yes(pass / passf <= 1.5))
@@ -370,9 +446,15 @@ awk -v pass="$PASS" -v passf="$PASS_FLOOR" -v passrows="$PASS_ROWS" -v fill="$FI
     row("Drag step, 351 x 151 window", sprintf("%.2f us", drag / 1000),
         sprintf("%.2f us memset of its area", dragf / 1000), times(drag, dragf),
         "<= 50 us", yes(drag <= 50000))
-    row("Present one frame, SDL2 on Xvfb", sprintf("%.2f ms", present),
-        sprintf("%.2f ms SDL present, 1 row new", presentf), times(present, presentf),
-        "<= 2 ms", yes(present <= 2))
+    # Presents against the area that changed: each case beside the present of the
+    # whole raster in the same run, in time and in bytes handed to the display.
+    present("Present: one pixel changed", ppixel, bpixel)
+    present("Present: the pointer moved", ppointer, bpointer)
+    present("Present: a drag step", pdrag, bdrag)
+    row("Present: the whole raster, SDL2 on Xvfb", sprintf("%.2f ms", pwhole),
+        sprintf("%.2f ms SDL present of a whole frame", pfloor), times(pwhole, pfloor),
+        "<= 2 ms", yes(pwhole <= 2))
+    row("  bytes to the display", bytes(bwhole), bytes(bfloor), times(bwhole, bfloor), "-", "-")
     row("  CPU of all threads per frame", sprintf("%.2f ms", pcpu / 1000),
         sprintf("%.2f ms", pcpuf / 1000), times(pcpu, pcpuf), "-", "-")
     row("Desktop peak resident memory", sprintf("%.1f MiB", hwm / 1024),

@@ -13,14 +13,81 @@ uint8_t SurfaceRaster[RasterHeight][RasterWidth];
 uint8_t SurfacePalette[16][3];
 int16_t Foreground;
 bool GraphicsShown;
-int16_t SurfaceDirtyTop = 0, SurfaceDirtyBottom = RasterHeight - 1;
 
-// Rows Top..Bottom, already clipped to the raster, have been drawn into (none when
-// the clipping left Top below Bottom).
-static void MarkRows(int32_t Top, int32_t Bottom) {
-  if (Top > Bottom) return;
-  if (Top < SurfaceDirtyTop) SurfaceDirtyTop = int16_t(Top);
-  if (Bottom > SurfaceDirtyBottom) SurfaceDirtyBottom = int16_t(Bottom);
+namespace {
+
+// Drawn into since the host last took the list: at first, the whole raster.
+SurfaceDirtyRects Drawn{1, {{0, 0, RasterWidth - 1, RasterHeight - 1}}};
+
+int32_t Area(const SurfaceRect& R) { return int32_t(R.X2 - R.X1 + 1) * (R.Y2 - R.Y1 + 1); }
+
+SurfaceRect Union(const SurfaceRect& A, const SurfaceRect& B) {
+  return {std::min(A.X1, B.X1), std::min(A.Y1, B.Y1), std::max(A.X2, B.X2), std::max(A.Y2, B.Y2)};
+}
+
+// The area the union of A and B covers that neither of them does.
+int32_t AddedArea(const SurfaceRect& A, const SurfaceRect& B) {
+  const int32_t Across = std::min(A.X2, B.X2) - std::max(A.X1, B.X1) + 1;
+  const int32_t Down = std::min(A.Y2, B.Y2) - std::max(A.Y1, B.Y1) + 1;
+  const int32_t Overlap = Across > 0 && Down > 0 ? Across * Down : 0;
+  return Area(Union(A, B)) - Area(A) - Area(B) + Overlap;
+}
+
+// Little: a quarter of the larger one's area, or about what presenting one more
+// rectangle costs a host (a request of its own): 32 x 32 pixels. So glyph rows side by
+// side are one rectangle, and so are thin runs a few rows or pixels apart.
+constexpr int32_t SmallArea = 32 * 32;
+bool WorthOne(const SurfaceRect& A, const SurfaceRect& B) {
+  return AddedArea(A, B) <= std::max(Area(A), Area(B)) / 4 + SmallArea;
+}
+
+// Pixels X1..X2 of rows Y1..Y2, already clipped to the raster, have been drawn into
+// (none when the clipping left one end beyond the other). Most calls fall inside the
+// rectangle the last one went into: glyph rows, the lines of a box being filled.
+inline void MarkDrawn(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  if (X1 > X2 || Y1 > Y2) return;
+  if (Drawn.Count > 0) {
+    const SurfaceRect& Last = Drawn.Rects[Drawn.Count - 1];
+    if (X1 >= Last.X1 && X2 <= Last.X2 && Y1 >= Last.Y1 && Y2 <= Last.Y2) return;
+  }
+  AddDirtyRect(Drawn, {int16_t(X1), int16_t(Y1), int16_t(X2), int16_t(Y2)});
+}
+
+}  // namespace
+
+// The rectangle R goes into is put last, where the next one looks first.
+void AddDirtyRect(SurfaceDirtyRects& List, const SurfaceRect& R) {
+  int Into = -1;
+  for (int I = List.Count - 1; I >= 0 && Into < 0; --I)
+    if (WorthOne(List.Rects[I], R)) Into = I;
+  if (Into < 0 && List.Count < SurfaceDirtyMax) {
+    List.Rects[List.Count++] = R;
+    return;
+  }
+  if (Into < 0) {
+    Into = 0;
+    for (int I = 1; I < List.Count; ++I)
+      if (AddedArea(List.Rects[I], R) < AddedArea(List.Rects[Into], R)) Into = I;
+  }
+  SurfaceRect Grown = Union(List.Rects[Into], R);
+  List.Rects[Into] = List.Rects[--List.Count];
+  // Grown, it may now be worth one with others.
+  for (int I = 0; I < List.Count;) {
+    if (WorthOne(List.Rects[I], Grown)) {
+      Grown = Union(Grown, List.Rects[I]);
+      List.Rects[I] = List.Rects[--List.Count];
+      I = 0;
+    } else {
+      ++I;
+    }
+  }
+  List.Rects[List.Count++] = Grown;
+}
+
+SurfaceDirtyRects TakeSurfaceDirtyRects() {
+  const SurfaceDirtyRects Taken = Drawn;
+  Drawn.Count = 0;
+  return Taken;
 }
 
 const uint8_t DefaultPalette[16][3] = {
@@ -37,7 +104,7 @@ uint8_t ColourIndex(int16_t Colour) {
 
 void OpenGraphics(std::source_location Where) {
   std::memset(SurfaceRaster, 0, sizeof SurfaceRaster);
-  MarkRows(0, RasterHeight - 1);
+  MarkDrawn(0, 0, RasterWidth - 1, RasterHeight - 1);
   std::memcpy(SurfacePalette, DefaultPalette, sizeof SurfacePalette);
   Foreground = 15;
   if (!BackendOpenDisplay()) FatalStop(ErrIllegalFunctionCall, Where);
@@ -55,7 +122,7 @@ void CloseGraphics() {
 void PutPixel(int16_t X, int16_t Y, int16_t Colour) {
   if (X < 0 || X >= RasterWidth || Y < 0 || Y >= RasterHeight) return;
   SurfaceRaster[Y][X] = ColourIndex(Colour);
-  MarkRows(Y, Y);
+  MarkDrawn(X, Y, X, Y);
 }
 
 namespace {
@@ -86,7 +153,7 @@ void HorizontalRun(int32_t Left, int32_t Right, int32_t Y, uint8_t Index, uint16
   int32_t From = std::max<int32_t>(Left, 0);
   int32_t To = std::min<int32_t>(Right, RasterWidth - 1);
   uint8_t* Row = SurfaceRaster[Y];
-  MarkRows(Y, Y);
+  MarkDrawn(From, Y, To, Y);
   if (Style == 0xFFFF) {
     std::memset(Row + From, Index, size_t(To - From + 1));
     return;
@@ -106,8 +173,8 @@ void HorizontalRun(int32_t Left, int32_t Right, int32_t Y, uint8_t Index, uint16
 // A vertical run, its pattern from (X, Y1) towards (X, Y2).
 [[gnu::noinline]] void VerticalRun(int16_t X, int16_t Y1, int16_t Y2, uint8_t Index, uint16_t Mask) {
   if (X < 0 || X >= RasterWidth) return;
-  MarkRows(std::max<int32_t>(std::min(Y1, Y2), 0),
-           std::min<int32_t>(std::max(Y1, Y2), RasterHeight - 1));
+  MarkDrawn(X, std::max<int32_t>(std::min(Y1, Y2), 0), X,
+            std::min<int32_t>(std::max(Y1, Y2), RasterHeight - 1));
   const int32_t Step = Y2 > Y1 ? 1 : -1;
   const int32_t Count = std::abs(int32_t(Y2) - Y1) + 1;
   for (int32_t K = 0; K < Count; ++K) {
@@ -124,8 +191,9 @@ void HorizontalRun(int32_t Left, int32_t Right, int32_t Y, uint8_t Index, uint16
     std::swap(Xa, Xb);
     std::swap(Ya, Yb);
   }
-  MarkRows(std::max<int32_t>(std::min(Ya, Yb), 0),
-           std::min<int32_t>(std::max(Ya, Yb), RasterHeight - 1));
+  MarkDrawn(std::max<int32_t>(Xa, 0), std::max<int32_t>(std::min(Ya, Yb), 0),
+            std::min<int32_t>(Xb, RasterWidth - 1),
+            std::min<int32_t>(std::max(Ya, Yb), RasterHeight - 1));
   const int32_t Dx = Xb - Xa, Dy = -std::abs(Yb - Ya), Sy = Yb > Ya ? 1 : -1;
   int32_t Err = Dx + Dy;
   for (int32_t K = 0;; ++K) {
@@ -169,7 +237,7 @@ void FillBox(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, int16_t Colour) {
   const int32_t Bottom = std::min<int32_t>(std::max(Y1, Y2), RasterHeight - 1);
   if (Left > Right || Top > Bottom) return;
   const uint8_t Index = ColourIndex(Colour);
-  MarkRows(Top, Bottom);
+  MarkDrawn(Left, Top, Right, Bottom);
   // Rows as wide as the raster lie end to end: one span.
   if (Left == 0 && Right == RasterWidth - 1) {
     std::memset(SurfaceRaster[Top], Index, size_t(Bottom - Top + 1) * RasterWidth);

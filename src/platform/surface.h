@@ -16,9 +16,29 @@ extern const uint8_t DefaultPalette[16][3];
 extern int16_t Foreground;
 // True while the raster is shown in place of the text console.
 extern bool GraphicsShown;
-// The rows drawn into since a backend last took them (SurfaceDirtyTop >
-// SurfaceDirtyBottom when none), so that presenting compares and converts only those.
-extern int16_t SurfaceDirtyTop, SurfaceDirtyBottom;
+
+// A rectangle of raster pixels, its corners included: X1 <= X2 and Y1 <= Y2.
+struct SurfaceRect {
+  int16_t X1, Y1, X2, Y2;
+};
+
+// The parts of the raster that were drawn into, as a short list of rectangles that
+// together hold every pixel written (and perhaps a few that were not): a host
+// presents only what lies inside them. Two rectangles are one only when their
+// union adds little to the area the two cover, so that a box's four sides stay four
+// thin rectangles while the rows of a line of text become one; a full list takes a
+// new rectangle into the one it adds least to, so that the raster drawn whole is one
+// rectangle.
+constexpr int SurfaceDirtyMax = 16;
+struct SurfaceDirtyRects {
+  int Count = 0;
+  SurfaceRect Rects[SurfaceDirtyMax];
+};
+// Adds R (on the raster) to List as above. Hosts keep lists of their own with it.
+void AddDirtyRect(SurfaceDirtyRects& List, const SurfaceRect& R);
+// The rectangles drawn into since the last call (the whole raster before the first),
+// for the host to present; the list starts empty again.
+SurfaceDirtyRects TakeSurfaceDirtyRects();
 
 void OpenGraphics(std::source_location Where = std::source_location::current());
 void CloseGraphics();

@@ -23,6 +23,7 @@ E2E_DATA=""       # the desktop's working directory: a copy of data/
 E2E_XVFB_PID=""
 E2E_WESTON_PID=""
 E2E_SCALE=2       # screen pixels to a raster pixel, each way
+E2E_WESTON_SCALE=1  # the compositor's output scale (start_weston)
 E2E_PICTURE=""    # "X Y" on the screen of raster pixel (0, 0) when found from a
                   # screenshot (Wayland); empty: the window's corner (X)
 TARN_PID=""
@@ -93,12 +94,13 @@ wait_until() {
   return 1
 }
 
-# start_xvfb: an X server of our own, 1280 x 1024, on a display number it picks
-# free itself; DISPLAY points at it once it answers, and SDL is told to use it.
+# start_xvfb [WIDTHxHEIGHT]: an X server of our own, 1280 x 1024 unless told, on a
+# display number it picks free itself; DISPLAY points at it once it answers, and SDL
+# is told to use it.
 start_xvfb() {
   local fd_file="$E2E_TMP/xvfb.display"
   : >"$fd_file"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" \
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fd_file" \
     >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   wait_until 10 grep -q '^[0-9][0-9]*$' "$fd_file" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
@@ -110,9 +112,10 @@ start_xvfb() {
   wait_until 10 xdotool getdisplaygeometry || fail "Xvfb on $DISPLAY does not answer"
 }
 
-# start_tarn: runs the desktop in "$E2E_DATA", output into TARN_OUT and TARN_ERR.
+# start_tarn [ARG...]: runs the desktop in "$E2E_DATA", output into TARN_OUT and
+# TARN_ERR.
 start_tarn() {
-  (cd "$E2E_DATA" && exec "$E2E_TARN" >"$TARN_OUT" 2>"$TARN_ERR" </dev/null) &
+  (cd "$E2E_DATA" && exec "$E2E_TARN" "$@" >"$TARN_OUT" 2>"$TARN_ERR" </dev/null) &
   TARN_PID=$!
 }
 
@@ -244,7 +247,8 @@ settled_shot() {
 
 # start_weston: a Wayland compositor of our own inside the X server of start_xvfb:
 # weston drawing with pixman (no GPU) in a window of 1280 x 1000 at the top of the
-# screen, with a runtime folder of its own (a new one each time, so that a test can
+# screen (its output scaled by E2E_WESTON_SCALE: so many times as large), with a
+# runtime folder of its own (a new one each time, so that a test can
 # start another after ending one). Tarn is then told to use it, and only it.
 start_weston() {
   command -v weston >/dev/null || fail "weston is not installed"
@@ -257,7 +261,8 @@ start_weston() {
     'startup-animation=none' 'focus-animation=none' 'locking=false' \
     '[input-method]' 'path=' >"$E2E_TMP/weston.ini"
   XDG_RUNTIME_DIR="$runtime" weston --config="$E2E_TMP/weston.ini" --backend=x11-backend.so \
-    --use-pixman --socket=tarn-e2e --width=1280 --height=1000 >"$E2E_TMP/weston.log" 2>&1 &
+    --use-pixman --socket=tarn-e2e --width=1280 --height=1000 --scale="$E2E_WESTON_SCALE" \
+    >"$E2E_TMP/weston.log" 2>&1 &
   E2E_WESTON_PID=$!
   wait_until 10 test -S "$runtime/tarn-e2e" || fail "weston did not start: $(cat "$E2E_TMP/weston.log")"
   export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=tarn-e2e SDL_VIDEODRIVER=wayland
@@ -290,6 +295,7 @@ wait_for_picture() {
     [ "$tries" -gt 0 ] || fail "no picture of the desktop within $seconds s"
     sleep 0.2
   done
-  xdotool mousemove 640 1012 || fail "cannot move the pointer"
+  xdotool mousemove $((640 * E2E_WESTON_SCALE)) $((1000 * E2E_WESTON_SCALE + 12)) ||
+    fail "cannot move the pointer"
   sleep 0.1
 }

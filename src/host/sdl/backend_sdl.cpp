@@ -1,9 +1,9 @@
 // The SDL2 backend: the raster in a window of its own, as many times its size as
 // fits the screen (or as asked), the keyboard read as a PC gives it, and the host
 // pointer standing in for the PC mouse. This file opens and closes the display and
-// writes the console; the picture, the input and the waiting between passes have
-// files of their own (backend_sdl_picture.cpp, backend_sdl_input.cpp,
-// backend_sdl_wait.cpp).
+// writes the console; the picture, presenting it, the input and the waiting between
+// passes have files of their own (backend_sdl_picture.cpp, backend_sdl_present.cpp,
+// backend_sdl_input.cpp, backend_sdl_wait.cpp).
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "platform/backend.h"
@@ -52,32 +51,6 @@ bool RealDisplay() {
   return Asked && Name == Asked;
 }
 
-// True when the machine has a device a GPU driver draws with: a DRM render node or
-// NVIDIA's control device. Without one, GL is drawn by the CPU, and loading it only to
-// learn that costs some 70 MB.
-bool GpuPresent() {
-  std::error_code Ignored;
-  for (const auto& Entry : std::filesystem::directory_iterator("/dev/dri", Ignored))
-    if (Entry.path().filename().string().rfind("renderD", 0) == 0) return true;
-  return std::filesystem::exists("/dev/nvidiactl", Ignored);
-}
-
-// True when the renderer is OpenGL drawn by the CPU (Mesa's llvmpipe on a headless X
-// server or in a virtual machine): its threads cost several times the CPU and memory
-// of SDL's own software renderer for the same picture.
-bool CpuDrawnGl(SDL_Renderer* R) {
-  SDL_RendererInfo Info;
-  if (SDL_GetRendererInfo(R, &Info) != 0 || std::strncmp(Info.name, "opengl", 6) != 0) return false;
-  using GetString = const unsigned char* (*)(unsigned);
-  const auto Get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned GlRenderer = 0x1F01;
-  const char* Name = Get ? reinterpret_cast<const char*>(Get(GlRenderer)) : nullptr;
-  if (!Name) return false;
-  for (const char* Cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-    if (std::strstr(Name, Cpu)) return true;
-  return false;
-}
-
 // The X library ends the process with code 1 when its connection breaks (the X
 // server ended, the session logged out); Tarn ends through its report instead.
 int LoseXDisplay(void*) { LoseDisplay("the X server"); }
@@ -91,29 +64,6 @@ void CatchLostDisplay() {
   const auto SetHandler = reinterpret_cast<Handler (*)(Handler)>(
       LoadedFunction("libX11.so.6", "XSetIOErrorHandler"));
   if (SetHandler) SetHandler(LoseXDisplay);
-}
-
-// The renderer: candidates in order, the first one SDL creates.
-//  1. One asked for by name (SDL_RENDER_DRIVER), as SDL picks it.
-//  2. With a GPU, SDL's first choice, unless it is GL drawn by the CPU after all:
-//     SDL's software renderer shows the same picture for a fraction of the CPU and
-//     memory.
-//  3. SDL's software renderer on the window's own framebuffer (shared memory under
-//     X). A video driver with no framebuffer of its own refuses it: Wayland, in SDL 2.
-//  4. Whatever SDL can make: there, GL drawn by the CPU. SDL's software renderer
-//     could be had too, drawn into a GL texture that GL then shows, but that costs
-//     GL's work and its own on top.
-SDL_Renderer* ChooseRenderer() {
-  const bool Asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-  if (Asked) return SDL_CreateRenderer(Window, -1, 0);
-  if (GpuPresent()) {
-    if (SDL_Renderer* R = SDL_CreateRenderer(Window, -1, 0)) {
-      if (!CpuDrawnGl(R)) return R;
-      SDL_DestroyRenderer(R);
-    }
-  }
-  if (SDL_Renderer* R = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE)) return R;
-  return SDL_CreateRenderer(Window, -1, 0);
 }
 
 }  // namespace
@@ -138,8 +88,8 @@ bool BackendOpenDisplay() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // The software renderer draws straight onto the window's own framebuffer (shared
-  // memory under X), not through a GL texture again.
+  // The picture goes straight into the window's own framebuffer (shared memory under
+  // X), not through a GL texture again.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The window's class (X) and app id (Wayland) name the menu entry, ID.desktop,
   // so that task bars find its icon. SDL 2 reads them from the environment.
@@ -167,15 +117,14 @@ bool BackendOpenDisplay() {
     Factor = SDL_GetDisplayUsableBounds(0, &Usable) == 0
                  ? std::max(1, std::min(Usable.w / RasterWidth, Usable.h / RasterHeight))
                  : 1;
-  const uint32_t Flags =
-      SDL_WINDOW_RESIZABLE | (RequestedDisplay.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Sizes count the desktop's logical pixels; on an output scaled by 2 the picture is
+  // drawn at the output's own pixels (high DPI), not enlarged by the compositor.
+  const uint32_t Flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (RequestedDisplay.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   Window = SDL_CreateWindow("Tarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             RasterWidth * Factor, RasterHeight * Factor, Flags);
-  if (Window) {
-    SetWindowIcon();
-    Renderer = ChooseRenderer();
-  }
-  if (!Renderer) {
+  if (Window) SetWindowIcon();
+  if (!Window || !OpenPresenting()) {
     if (Window) SDL_DestroyWindow(Window);
     Window = nullptr;
     Refused();
@@ -189,7 +138,7 @@ bool BackendOpenDisplay() {
   SDL_StartTextInput();
   SwallowText = false;
   SdlPresents = 0;
-  Present();  // makes the texture and puts the whole picture up
+  Present();  // puts the whole picture up
   return true;
 }
 
@@ -203,11 +152,8 @@ void BackendCloseDisplay() {
     if (PresentDue) Present();
   }
   CloseWaiting();
-  if (Texture) SDL_DestroyTexture(Texture);
-  SDL_DestroyRenderer(Renderer);
+  ClosePresenting();
   SDL_DestroyWindow(Window);
-  Texture = nullptr;
-  Renderer = nullptr;
   Window = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -13,6 +13,12 @@
 extern uint32_t SdlFrame[RasterHeight][RasterWidth];
 // How many times a picture has been presented since the display opened.
 extern int SdlPresents;
+// The bytes handed to the display since the program began: the window's pixels of each
+// rectangle presented through its surface, or the raster's pixels uploaded into the
+// renderer's texture.
+extern int64_t SdlPresentedBytes;
+// How the picture reaches the window: "window surface", or the renderer's name.
+const char* SdlPresentPath();
 // The window while the display is open, else null.
 SDL_Window* SdlWindow();
 

@@ -220,18 +220,20 @@ void BackendReadPointer(int32_t& X, int32_t& Y, uint16_t& Buttons) {
     X = Y = 0;
     return;
   }
-  // The centre of the window pixel, through the scaling, onto a raster pixel.
-  const SdlPictureBox Box = WindowBox();
-  X = int32_t(std::floor((WindowX + 0.5 - Box.X) * RasterWidth / Box.Width));
-  Y = int32_t(std::floor((WindowY + 0.5 - Box.Y) * RasterHeight / Box.Height));
+  // The centre of the window's unit, in the window's pixels, through the scaling onto
+  // a raster pixel.
+  const PictureLayout L = WindowLayout();
+  X = int32_t(std::floor(((WindowX + 0.5) * L.PixelsX - L.Box.X) * RasterWidth / L.Box.Width));
+  Y = int32_t(std::floor(((WindowY + 0.5) * L.PixelsY - L.Box.Y) * RasterHeight / L.Box.Height));
 }
 
 void BackendMovePointer(int32_t X, int32_t Y) {
   if (!Window) return;
   // To the centre of the raster pixel on screen, so that it reads back as the same pixel.
-  const SdlPictureBox Box = WindowBox();
-  const int WindowX = Box.X + int(std::floor((X + 0.5) * Box.Width / RasterWidth));
-  const int WindowY = Box.Y + int(std::floor((Y + 0.5) * Box.Height / RasterHeight));
-  SDL_WarpMouseInWindow(Window, WindowX, WindowY);
+  const PictureLayout L = WindowLayout();
+  const double PixelX = L.Box.X + (X + 0.5) * L.Box.Width / RasterWidth;
+  const double PixelY = L.Box.Y + (Y + 0.5) * L.Box.Height / RasterHeight;
+  SDL_WarpMouseInWindow(Window, int(std::floor(PixelX / L.PixelsX)),
+                        int(std::floor(PixelY / L.PixelsY)));
 }
 

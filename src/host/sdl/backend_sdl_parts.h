@@ -23,19 +23,35 @@ extern SDL_Window* Window;
 [[noreturn]] void LoseDisplay(const char* Peer);
 
 // The picture (backend_sdl_picture.cpp).
-extern SDL_Renderer* Renderer;
-extern SDL_Texture* Texture;
-// The window needs the picture again (exposed, resized, full screen toggled).
+// The window needs the whole picture again (exposed, resized, full screen toggled).
 extern bool PresentDue;
-// The whole frame must be converted and uploaded again (a new display or texture).
-extern bool WholeFrameDue;
 extern Clock::time_point LastPresent;
 // True when the picture differs from the one last presented.
 bool PictureChanged();
 void Present();
-// Where the picture stands in the window, in the window coordinates the host
-// pointer uses: the same letterbox the renderer draws into.
-SdlPictureBox WindowBox();
+
+// Presenting (backend_sdl_present.cpp): the window's own surface, or a renderer and
+// its texture (both null while presenting through the surface).
+extern SDL_Renderer* Renderer;
+extern SDL_Texture* Texture;
+// The whole frame must be presented again (a new surface or texture holds nothing).
+extern bool WholeFrameDue;
+// Chooses how the picture reaches the newly made window; false when nothing can.
+bool OpenPresenting();
+void ClosePresenting();
+// Makes sure there is somewhere to present to, before a picture is composed.
+void PreparePresenting();
+// Puts the parts of SdlFrame on the window; WholeWindow: the black bars and every
+// pixel of the window too, whose contents were lost.
+void PresentParts(const SurfaceDirtyRects& Parts, bool WholeWindow);
+// Where the picture stands in the window, in the window's pixels, and how many of
+// those a unit of the window coordinates the host pointer uses is, across and down
+// (2 on an output scaled by 2, else 1).
+struct PictureLayout {
+  SdlPictureBox Box;
+  double PixelsX, PixelsY;
+};
+PictureLayout WindowLayout();
 
 // Input (backend_sdl_input.cpp).
 // A host event came since the last pass began: the next pass is due.

@@ -26,7 +26,8 @@ class SdlFixture : public ::testing::Test {
     setenv("HOME", Templ, 1);
     unsetenv("XDG_CONFIG_HOME");
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // The software renderer follows the window's size on this driver; GL does not.
+    // The window's own surface, as on an X server without a GPU (GL would not follow
+    // the window's size on this driver).
     setenv("SDL_RENDER_DRIVER", "software", 1);
     ASSERT_TRUE(BackendOpenDisplay()) << SDL_GetError();
   }
@@ -58,12 +59,28 @@ constexpr uint32_t Argb(int R, int G, int B) {
   return 0xFF000000u | uint32_t(R) << 16 | uint32_t(G) << 8 | uint32_t(B);
 }
 
-// The colour the renderer put at a window pixel.
+// A pass's pump with a host event waiting, so that it does not sleep until the
+// next pass would be due.
+inline void PumpNow() {
+  SDL_Event Event{};
+  Event.type = SDL_USEREVENT;
+  SDL_PushEvent(&Event);
+  BackendPump();
+}
+
+// The colour the backend put at a window pixel: in the window's own surface, or
+// read back from the renderer.
 inline uint32_t WindowPixel(int X, int Y) {
   uint32_t Pixel = 0;
-  SDL_Rect One{X, Y, 1, 1};
-  EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(SdlWindow()), &One, SDL_PIXELFORMAT_ARGB8888,
-                                 &Pixel, 4), 0)
-      << SDL_GetError();
+  if (SDL_Renderer* Renderer = SDL_GetRenderer(SdlWindow())) {
+    SDL_Rect One{X, Y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(Renderer, &One, SDL_PIXELFORMAT_ARGB8888, &Pixel, 4), 0)
+        << SDL_GetError();
+    return Pixel | 0xFF000000u;
+  }
+  const SDL_Surface* S = SDL_GetWindowSurface(SdlWindow());
+  EXPECT_NE(S, nullptr) << SDL_GetError();
+  if (!S || X < 0 || Y < 0 || X >= S->w || Y >= S->h) return 0;
+  std::memcpy(&Pixel, static_cast<const uint8_t*>(S->pixels) + size_t(Y) * S->pitch + size_t(X) * 4, 4);
   return Pixel | 0xFF000000u;
 }
