@@ -113,10 +113,10 @@ TEST_F(SurfaceDirty, PixelsFarApartStayFewAndCovered) {
   for (auto [X, Y] : Points) PutPixel(X, Y, 5);
   const SurfaceDirtyRects List = TakeSurfaceDirtyRects();
   EXPECT_LE(List.Count, SurfaceDirtyMax);
-  for (auto [X, Y] : Points)
+  for (const auto& P : Points)
     EXPECT_TRUE(std::any_of(List.Rects, List.Rects + List.Count, [&](const SurfaceRect& R) {
-      return R.X1 <= X && X <= R.X2 && R.Y1 <= Y && Y <= R.Y2;
-    })) << X << ", " << Y;
+      return R.X1 <= P.first && P.first <= R.X2 && R.Y1 <= P.second && P.second <= R.Y2;
+    })) << P.first << ", " << P.second;
 }
 
 // Random shapes in random colours, many of them partly off the raster: every pixel
