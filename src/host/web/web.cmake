@@ -79,7 +79,10 @@ add_custom_target(web ALL DEPENDS tarn_web ${TARN_SITE_FILES} ${CMAKE_BINARY_DIR
 
 # tarn-check for the page: the tool itself, main() and all, as a module of its own
 # that the workshop's worker (check_worker.js) makes afresh for every check, on a
-# copy of the page's files in its own memory file system.
+# copy of the page's files in its own memory file system. Its file system is
+# emscripten's JavaScript one: WasmFS, the desktop's, weighs more in the module
+# (15 KB gzip) than it takes off the script (12 KB). emmalloc, smaller than the
+# default malloc, for a run that allocates little and briefly.
 file(GLOB TARN_HOST_HEADLESS_SOURCES CONFIGURE_DEPENDS src/host/headless/*.cpp)
 add_library(tarn_check_parts OBJECT ${TARN_HOST_HEADLESS_SOURCES} src/host/linux/command_line.cpp
   tools/line_ends.cpp tools/tarn_check.cpp)
@@ -94,7 +97,7 @@ add_executable(tarn_check_web $<TARGET_OBJECTS:tarn_check_parts> $<TARGET_OBJECT
 set_target_properties(tarn_check_web PROPERTIES OUTPUT_NAME tarn-check SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${TARN_SITE})
 target_link_options(tarn_check_web PRIVATE ${TARN_WEB_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createTarnCheck
-  -Oz -sENVIRONMENT=worker -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
+  -Oz -sMALLOC=emmalloc -sENVIRONMENT=worker -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_RUNTIME_METHODS=[callMain,FS]
   -sINCOMING_MODULE_JS_API=[print,printErr,instantiateWasm,noInitialRun,locateFile])
 set(TARN_WORKSHOP_PAGE_FILES workshop_page.js check_worker.js)
