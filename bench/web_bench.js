@@ -31,6 +31,15 @@ function gzipBytes(folder, only) {
     .reduce((sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(folder, name)), { level: 9 }).length, 0);
 }
 
+// What the first picture waits on: the page, what index.html itself loads and the
+// module beside each of its scripts (tarn.wasm); the workshop's script and the
+// checker come after the picture.
+function firstPictureFiles(folder) {
+  const html = fs.readFileSync(path.join(folder, "index.html"), "utf8");
+  const loaded = [...html.matchAll(/<(?:script|link)\b[^>]*\b(?:src|href)="([^"]+)"/g)].map(m => m[1]);
+  return ["index.html", ...loaded, ...loaded.filter(n => n.endsWith(".js")).map(n => n.replace(/\.js$/, ".wasm"))];
+}
+
 // Milliseconds from the navigation's start to the first picture on the canvas,
 // each load in a fresh context (nothing cached), the median of several.
 async function firstPicture(browser, url, ready) {
@@ -110,6 +119,7 @@ function row(figure, value, floor, ratio, goal, met) {
 
   console.error("Measuring the page: download, first picture...");
   const download = gzipBytes(path.join(build, "site"));
+  const beforePicture = gzipBytes(path.join(build, "site"), firstPictureFiles(path.join(build, "site")));
   const floorDownload = gzipBytes(path.join(build, "floor"), ["index.html", "floor.js", "floor.wasm"]);
   const first = await firstPicture(browser, site.url, () => window.tarn && tarn.firstPictureAt);
   const firstFloor = await firstPicture(browser, floor.url, () => window.floorPictureAt);
@@ -135,6 +145,9 @@ function row(figure, value, floor, ratio, goal, met) {
   row("Page download, gzip (site/)", `${(download / 1024).toFixed(1)} KB`,
     `${(floorDownload / 1024).toFixed(1)} KB floor page: one picture`, `${(download / floorDownload).toFixed(1)} x`,
     "<= 300 KB", yes(download <= 300 * 1024));
+  row("  before the first picture (the desktop)", `${(beforePicture / 1024).toFixed(1)} KB`,
+    `${(floorDownload / 1024).toFixed(1)} KB floor page: one picture`, `${(beforePicture / floorDownload).toFixed(1)} x`,
+    "-", "-");
   row("Page, first picture after navigation", `${first.toFixed(0)} ms`, `${firstFloor.toFixed(0)} ms floor page`,
     `${(first / firstFloor).toFixed(2)} x`, "<= 200 ms", yes(first <= 200));
   row("Main loop pass, wasm in Chromium, data/", `${pass.toFixed(1)} us`, `${passNative.toFixed(1)} us native headless pass`,

@@ -279,6 +279,44 @@ const cases = [
     }
   }],
 
+  ["a folder without a palette is refused with a message and changes nothing", async ({ url }) => {
+    const page = await open(url);
+    const before = sorted(await folderOf(page));
+    // A zip of the shipped folder with defpal.tcr left out, made by the page's own zip maker.
+    const zip = await page.evaluate(() => {
+      const files = new Map(tarn.listFiles().filter(f => f.name !== "defpal.tcr").map(f => [f.name, f.bytes]));
+      return String.fromCharCode(...TarnWorkshop.makeZip(files));
+    });
+    await page.evaluate(() => { document.getElementById("message").textContent = ""; });
+    await openFiles(page, [scratchFile("no-palette.zip", zip)]);
+    await page.waitForFunction(() => document.getElementById("message").textContent !== "", { timeout: 5000 });
+    const text = await message(page);
+    if (!/^Nothing was changed: .*no palette \(defpal\.tcr\)/.test(text)) throw new Error(`message ${JSON.stringify(text)}`);
+    expectEqual(sorted(await folderOf(page)), before, "the folder after the zip without a palette");
+    expectEqual(await page.evaluate(() => tarn.state), "running", "the desktop");
+    await expectPicture(page, {}, "the desktop after the zip without a palette");
+  }],
+
+  ["a folder too big for a link (over 16 KB compressed) gets a message and no link", async ({ url }) => {
+    const page = await open(url);
+    // 20 KB that do not compress (a fixed xorshift sequence), brought in beside the rest.
+    let seed = 2463534242;
+    const noise = Array.from({ length: 20 * 1024 }, () => {
+      seed ^= seed << 13; seed >>>= 0;
+      seed ^= seed >>> 17;
+      seed ^= seed << 5; seed >>>= 0;
+      return String.fromCharCode(seed & 255);
+    }).join("");
+    await openFiles(page, [scratchFile("noise.bin", noise)]);
+    await page.waitForFunction(() => /Brought in: noise\.bin/.test(document.getElementById("message").textContent),
+      { timeout: 5000 });
+    await page.click("#share");
+    const text = await message(page);
+    if (!/^No link: the folder is too big for a link: \d+\.\d KB compressed, over 16\.0 KB/.test(text))
+      throw new Error(`message ${JSON.stringify(text)}`);
+    expectEqual(await page.evaluate(() => document.getElementById("link").hidden), true, "the link field hidden");
+  }],
+
   ["a shared link opens the same picture as the folder it was made from", async ({ url }) => {
     const page = await open(url);
     await typeAtLineEnd(page, 5, "4", { back: 1 });

@@ -56,12 +56,24 @@ add_executable(tarn_web ${TARN_WEB_OBJECTS})
 set_target_properties(tarn_web PROPERTIES OUTPUT_NAME tarn SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${TARN_SITE})
 target_link_options(tarn_web PRIVATE ${TARN_WEB_LINK})
+# The site's scripts made small (workshop/minify.sh): emscripten's own as it links
+# them, the page's as they are copied; the sources stay as they read.
+set(TARN_MINIFY sh ${TARN_WEB}/workshop/minify.sh)
+add_custom_command(TARGET tarn_web POST_BUILD
+  COMMAND ${TARN_MINIFY} $<TARGET_FILE:tarn_web> $<TARGET_FILE:tarn_web> VERBATIM)
+function(tarn_site_file f out)
+  if(f MATCHES "\\.js$")
+    set(how ${TARN_MINIFY} ${TARN_WEB}/${f} ${TARN_SITE}/${f})
+  else()
+    set(how ${CMAKE_COMMAND} -E copy ${TARN_WEB}/${f} ${TARN_SITE}/${f})
+  endif()
+  add_custom_command(OUTPUT ${TARN_SITE}/${f} COMMAND ${how}
+    DEPENDS ${TARN_WEB}/${f} ${TARN_WEB}/workshop/minify.sh VERBATIM)
+  set(${out} ${${out}} ${TARN_SITE}/${f} PARENT_SCOPE)
+endfunction()
 set(TARN_PAGE_FILES index.html tarn.css page.js)
 foreach(f ${TARN_PAGE_FILES})
-  add_custom_command(OUTPUT ${TARN_SITE}/${f}
-    COMMAND ${CMAKE_COMMAND} -E copy ${TARN_WEB}/${f} ${TARN_SITE}/${f}
-    DEPENDS ${TARN_WEB}/${f} VERBATIM)
-  list(APPEND TARN_SITE_FILES ${TARN_SITE}/${f})
+  tarn_site_file(${f} TARN_SITE_FILES)
 endforeach()
 
 # The one-file page: the wasm inside the script (SINGLE_FILE), the style sheet and
@@ -79,7 +91,10 @@ add_custom_target(web ALL DEPENDS tarn_web ${TARN_SITE_FILES} ${CMAKE_BINARY_DIR
 
 # tarn-check for the page: the tool itself, main() and all, as a module of its own
 # that the workshop's worker (check_worker.js) makes afresh for every check, on a
-# copy of the page's files in its own memory file system.
+# copy of the page's files in its own memory file system. Its file system is
+# emscripten's JavaScript one: WasmFS, the desktop's, weighs more in the module
+# (15 KB gzip) than it takes off the script (12 KB). emmalloc, smaller than the
+# default malloc, for a run that allocates little and briefly.
 file(GLOB TARN_HOST_HEADLESS_SOURCES CONFIGURE_DEPENDS src/host/headless/*.cpp)
 add_library(tarn_check_parts OBJECT ${TARN_HOST_HEADLESS_SOURCES} src/host/linux/command_line.cpp
   tools/line_ends.cpp tools/tarn_check.cpp)
@@ -94,15 +109,14 @@ add_executable(tarn_check_web $<TARGET_OBJECTS:tarn_check_parts> $<TARGET_OBJECT
 set_target_properties(tarn_check_web PROPERTIES OUTPUT_NAME tarn-check SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${TARN_SITE})
 target_link_options(tarn_check_web PRIVATE ${TARN_WEB_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createTarnCheck
-  -Oz -sENVIRONMENT=worker -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
+  -Oz -sMALLOC=emmalloc -sENVIRONMENT=worker -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_RUNTIME_METHODS=[callMain,FS]
   -sINCOMING_MODULE_JS_API=[print,printErr,instantiateWasm,noInitialRun,locateFile])
+add_custom_command(TARGET tarn_check_web POST_BUILD
+  COMMAND ${TARN_MINIFY} $<TARGET_FILE:tarn_check_web> $<TARGET_FILE:tarn_check_web> VERBATIM)
 set(TARN_WORKSHOP_PAGE_FILES workshop_page.js check_worker.js)
 foreach(f ${TARN_WORKSHOP_PAGE_FILES})
-  add_custom_command(OUTPUT ${TARN_SITE}/${f}
-    COMMAND ${CMAKE_COMMAND} -E copy ${TARN_WEB}/${f} ${TARN_SITE}/${f}
-    DEPENDS ${TARN_WEB}/${f} VERBATIM)
-  list(APPEND TARN_WORKSHOP_SITE_FILES ${TARN_SITE}/${f})
+  tarn_site_file(${f} TARN_WORKSHOP_SITE_FILES)
 endforeach()
 add_custom_target(tarn_workshop_page ALL DEPENDS tarn_check_web ${TARN_WORKSHOP_SITE_FILES})
 
