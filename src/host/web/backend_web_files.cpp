@@ -31,17 +31,22 @@ void MakeFolders(const std::string& Path) {
     mkdir(Path.substr(0, Slash).c_str(), 0777);
 }
 
-// Every file below Folder, by its name from Prefix on ("fonts/mssans.fnt").
-void ListInto(const std::string& Folder, const std::string& Prefix, std::string& List) {
-  DIR* D = opendir(Folder.c_str());
-  if (!D) return;
+// The names in a folder but "." and "..", read whole before anything in it changes.
+std::vector<std::string> NamesIn(const std::string& Folder) {
   std::vector<std::string> Names;
+  DIR* D = opendir(Folder.c_str());
+  if (!D) return Names;
   while (dirent* E = readdir(D)) {
     const std::string Name = E->d_name;
     if (Name != "." && Name != "..") Names.push_back(Name);
   }
   closedir(D);
-  for (const std::string& Name : Names) {
+  return Names;
+}
+
+// Every file below Folder, by its name from Prefix on ("fonts/mssans.fnt").
+void ListInto(const std::string& Folder, const std::string& Prefix, std::string& List) {
+  for (const std::string& Name : NamesIn(Folder)) {
     const std::string Path = Folder + "/" + Name;
     if (IsFolder(Path))
       ListInto(Path, Prefix + Name + "/", List);
@@ -51,15 +56,7 @@ void ListInto(const std::string& Folder, const std::string& Prefix, std::string&
 }
 
 void RemoveInside(const std::string& Folder) {
-  DIR* D = opendir(Folder.c_str());
-  if (!D) return;
-  std::vector<std::string> Names;
-  while (dirent* E = readdir(D)) {
-    const std::string Name = E->d_name;
-    if (Name != "." && Name != "..") Names.push_back(Name);
-  }
-  closedir(D);
-  for (const std::string& Name : Names) {
+  for (const std::string& Name : NamesIn(Folder)) {
     const std::string Path = Folder + "/" + Name;
     if (IsFolder(Path)) {
       RemoveInside(Path);

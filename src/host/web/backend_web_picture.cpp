@@ -49,12 +49,24 @@ bool RowDiffers(const uint8_t* A, const uint8_t* B) {
   return false;
 }
 
+// The rows the primitives have drawn into since they were last compared (none when
+// DrawnTop > DrawnBottom); at first, all of them.
+int DrawnTop = 0, DrawnBottom = RasterHeight - 1;
+
 // The rows that differ from the picture shown: Top..Bottom, none when Top > Bottom.
+// Only rows drawn into can; those of them that hold what is shown are let go.
 void ChangedRows(int& Top, int& Bottom) {
-  Top = 0;
-  Bottom = RasterHeight - 1;
+  const SurfaceDirtyRects Drawn = TakeSurfaceDirtyRects();
+  for (int I = 0; I < Drawn.Count; ++I) {
+    DrawnTop = std::min(DrawnTop, std::clamp<int>(Drawn.Rects[I].Y1, 0, RasterHeight - 1));
+    DrawnBottom = std::max(DrawnBottom, std::clamp<int>(Drawn.Rects[I].Y2, 0, RasterHeight - 1));
+  }
+  Top = DrawnTop;
+  Bottom = DrawnBottom;
   while (Top <= Bottom && !RowDiffers(ShownRaster[Top], SurfaceRaster[Top])) ++Top;
   while (Bottom >= Top && !RowDiffers(ShownRaster[Bottom], SurfaceRaster[Bottom])) --Bottom;
+  DrawnTop = Top <= Bottom ? Top : RasterHeight;
+  DrawnBottom = Top <= Bottom ? Bottom : -1;
 }
 
 bool PointerChanged() {
