@@ -306,6 +306,8 @@ bool ReadWhileSaving(const std::string& Name, const std::function<void()>& Read)
 
 bool LastReadHeldBack() { return HeldBack; }
 
+int64_t GraceClock() { return BackendMilliseconds(); }
+
 void ForgetFailuresNotRead() {
   std::erase_if(Failing, [](const Failure& F) { return !F.ReadThisPass; });
   for (Failure& F : Failing) F.ReadThisPass = false;

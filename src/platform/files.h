@@ -52,6 +52,8 @@ bool LastReadHeldBack();
 void ForgetFailuresNotRead();
 // 500; the tools, which read each file once, set it to 0.
 extern int32_t FailureGrace;
+// Milliseconds on the clock the grace is counted on.
+int64_t GraceClock();
 // True while a file is failing within its grace: it needs another look soon.
 bool FailureHeld();
 // Back to a fresh process: no file failing, nothing held.

@@ -104,10 +104,14 @@ static void DrawGlyphRows(int32_t PenX, int32_t PenY, int32_t First, int32_t Cou
   }
 }
 
+static bool FoundFont;
+bool LastTextFoundFont() { return FoundFont; }
+
 // The drawing itself, with the font of that name; nothing when there is none.
 static void DrawWithFont(const std::string& Text, int16_t X, int16_t Y, int16_t& Colour,
                          const std::string& Name, int16_t& TextAttr) {
   const int16_t Font = OpenFont(Name);
+  FoundFont = Font != 0;
   if (Font == 0) return;
   const int32_t Length = int32_t(std::min<size_t>(Text.size(), INT32_MAX));
 
@@ -164,6 +168,7 @@ void DrawText(const std::string& Text, int16_t& X, int16_t& Y, int16_t& Colour,
   const std::string Name = FontName;
   FontName = FontPath(Name);
   const int16_t EntryAttr = TextAttr;
+  FoundFont = false;
   // A font rewritten in place can be read half written; what is drawn from it is
   // then left as it stands, and the next call reads it again.
   ReadWhileSaving(FontName, [&] { DrawWithFont(Text, X, Y, Colour, Name, TextAttr); });

@@ -14,6 +14,9 @@ constexpr int32_t AlignWidth = 640;
 // TextAttr is back at its entry value after every call that found its font.
 void DrawText(const std::string& Text, int16_t& X, int16_t& Y, int16_t& Colour,
               std::string& FontName, int16_t& TextAttr);
+// True when the last DrawText found its font: it was there, not empty, and began
+// with a font's header (it may still have failed further on).
+bool LastTextFoundFont();
 
 // One step of the walk over a text, shared by drawing and measuring.
 struct TextStep {

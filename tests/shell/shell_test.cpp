@@ -13,6 +13,7 @@
 #include "shell/shell.h"
 #include "support/tarn_test.h"
 #include "text/font.h"
+#include "wm/windows.h"
 
 namespace {
 
@@ -135,6 +136,12 @@ TEST_F(ShellTest, AFaultInTheLabelsFontAtStartUpStopsOnceItsGraceHasPassed) {
     Case = std::make_unique<ScratchDir>();
     Case->CopyShippedData();
     C.Break();
+    // What tarn-shot shows of these files: it reads each once, with no grace.
+    FailureGrace = 0;
+    ASSERT_TRUE(RunToStop(StartUp));
+    const std::vector<uint8_t> Shot(&SurfaceRaster[0][0], &SurfaceRaster[0][0] + sizeof SurfaceRaster);
+    const std::string ShotConsole = HeadlessConsoleText;
+    ResetTarn();
     ASSERT_FALSE(RunToStop(StartUp)) << HeadlessConsoleText;
     for (int64_t At : {0, 16, 250, 499}) {
       HeadlessClock = At;
@@ -146,6 +153,11 @@ TEST_F(ShellTest, AFaultInTheLabelsFontAtStartUpStopsOnceItsGraceHasPassed) {
     ASSERT_TRUE(Code);
     EXPECT_EQ(*Code, 0);
     EXPECT_EQ(LastFatalMessage(), C.Message);
+    // Start-up waited at the label: the report stands over the desktop with no
+    // window drawn, the picture tarn-shot gives.
+    EXPECT_EQ(HeadlessConsoleText, ShotConsole);
+    EXPECT_TRUE(std::equal(Shot.begin(), Shot.end(), &SurfaceRaster[0][0]))
+        << "the picture under the report differs from tarn-shot's";
   }
 }
 
@@ -169,6 +181,75 @@ TEST_F(ShellTest, TheLabelIsDrawnOnceItsFontIsWholeAgain) {
   EXPECT_TRUE(std::equal(Whole.begin(), Whole.end(), &SurfaceRaster[0][0]));
   HeadlessClock = 5000;
   EXPECT_FALSE(RunToStop(MainLoopPass));
+}
+
+// Start-up held at a label whose font was cut short goes on once the font is whole:
+// the windows are drawn after the label, and the picture is start-up's own.
+TEST_F(ShellTest, StartUpHeldAtTheLabelDrawsTheWindowsOnceItsFontIsWhole) {
+  ASSERT_FALSE(RunToStop(StartUp));
+  const std::vector<uint8_t> Whole(&SurfaceRaster[0][0],
+                                   &SurfaceRaster[0][0] + sizeof SurfaceRaster);
+  ResetTarn();
+  const std::string Font = Dir.Read("fonts/mssans.fnt");
+  Dir.Write("fonts/mssans.fnt", Font.substr(0, 100));
+  ASSERT_FALSE(RunToStop(StartUp));
+  HeadlessClock = 16;
+  ASSERT_FALSE(RunToStop(MainLoopPass));
+  EXPECT_EQ(WinX1[1], 0) << "a window was set up before the label was drawn";
+  EXPECT_TRUE(FilesLabelAwaited());
+  Dir.Write("fonts/mssans.fnt", Font);
+  HeadlessClock = 32;
+  ASSERT_FALSE(RunToStop(MainLoopPass));
+  EXPECT_FALSE(FilesLabelAwaited());
+  EXPECT_EQ(ActiveWin, 2);
+  EXPECT_TRUE(std::equal(Whole.begin(), Whole.end(), &SurfaceRaster[0][0]));
+}
+
+// A label font that is missing, empty or no font at start-up draws no label and is
+// no fault; written whole within the grace, it is drawn; left as it is, nothing
+// more happens.
+TEST_F(ShellTest, ALabelFontWrittenWholeWithinTheGraceIsDrawn) {
+  ASSERT_FALSE(RunToStop(StartUp));
+  // The button's rows, the label in them.
+  const std::vector<uint8_t> Whole(&SurfaceRaster[0][0], &SurfaceRaster[21][0]);
+  const std::string Font = Dir.Read("fonts/mssans.fnt");
+  const struct {
+    const char* Why;
+    std::function<void()> Break;
+  } Cases[] = {
+      {"missing", [&] { std::filesystem::remove(Dir.Path() / "fonts/mssans.fnt"); }},
+      {"empty", [&] { Dir.Write("fonts/mssans.fnt", ""); }},
+      {"a wrong header", [&] { Dir.Write("fonts/mssans.fnt", "XX" + Font.substr(2)); }},
+  };
+  for (const auto& C : Cases) {
+    for (const bool Mended : {true, false}) {
+      SCOPED_TRACE(std::string(C.Why) + (Mended ? ", written whole at 250 ms" : ", left so"));
+      ResetTarn();
+      C.Break();
+      ASSERT_FALSE(RunToStop(StartUp));
+      EXPECT_EQ(ActiveWin, 2) << "start-up waited for a font that is no fault";
+      EXPECT_FALSE(std::equal(Whole.begin(), Whole.end(), &SurfaceRaster[0][0]));
+      HeadlessClock = 16;
+      ASSERT_FALSE(RunToStop(MainLoopPass));
+      EXPECT_TRUE(FilesLabelAwaited());
+      if (Mended) Dir.Write("fonts/mssans.fnt", Font);
+      HeadlessClock = 250;
+      ASSERT_FALSE(RunToStop(MainLoopPass));
+      EXPECT_EQ(std::equal(Whole.begin(), Whole.end(), &SurfaceRaster[0][0]), Mended);
+      EXPECT_EQ(FilesLabelAwaited(), !Mended);
+      HeadlessClock = 500;
+      ASSERT_FALSE(RunToStop(MainLoopPass));
+      EXPECT_FALSE(FilesLabelAwaited());
+      // Past the grace the label is no longer looked for.
+      Dir.Write("fonts/mssans.fnt", Font);
+      HeadlessClock = 600;
+      ASSERT_FALSE(RunToStop(MainLoopPass));
+      EXPECT_EQ(std::equal(Whole.begin(), Whole.end(), &SurfaceRaster[0][0]), Mended);
+      EXPECT_FALSE(RunToStop(MainLoopPass));
+      C.Break();
+    }
+  }
+  Dir.Write("fonts/mssans.fnt", Font);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/mouse_driver.h"
 #include "host/pass_wake.h"
+#include "shell/shell.h"
 
 // Last: the X11 headers it brings define macros (None, Status) that Tarn's own
 // headers must not meet.
@@ -71,7 +72,7 @@ void WaitForNextPass() {
     Wake.HostEvent = HostEventSeen;
     Wake.KeyWaiting = KeyWaiting();
     Wake.FilesChanged = TakeFileNotices();
-    Wake.FailureHeld = FailureHeld();
+    Wake.FailureHeld = FailureHeld() || FilesLabelAwaited();
     Wake.Now = BackendMilliseconds();
     Wake.LastPass = LastPass;
     Wake.LastNoticePass = LastNoticePass;

@@ -65,7 +65,7 @@ void ScheduleNextPass() {
   Wake.HostEvent = HostEventSeen;
   Wake.KeyWaiting = KeyWaiting();
   Wake.FilesChanged = FileWritten;
-  Wake.FailureHeld = FailureHeld();
+  Wake.FailureHeld = FailureHeld() || FilesLabelAwaited();
   Wake.Now = BackendMilliseconds();
   Wake.LastPass = LastPass;
   Wake.LastNoticePass = LastNoticePass;
