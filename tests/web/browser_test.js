@@ -111,6 +111,18 @@ const cases = [
     expectEqual(shown, "tarn: app2.twc:3:1: reading the x offset: Overflow", "the place line beside the console");
   }],
 
+  ["a lasting fault in the \"Files\" label's font stops at the label, as tarn-shot shows it", async ({ url }) => {
+    const page = await open(url);
+    const broken = "\0\x01";  // a font of two bytes: its record table cut away
+    await page.evaluate(text => { tarn.writeFile("fonts/mssans.fnt", text); return tarn.restart(); }, broken);
+    await page.waitForFunction(() => tarn.state === "ended", { timeout: 5000 });
+    await lib.nextFrames(page);
+    const want = lib.tarnShot(shot, lib.dataCopy(data, { "fonts/mssans.fnt": broken }));
+    expectEqual(await page.evaluate(() => tarn.consoleText() + tarn.placeLines().map(l => `${l}\n`).join("")),
+      want.stderr, "console and place line against tarn-shot's");
+    expectSame(await lib.canvasAgainstPng(page, want.png, null), "the picture under the report");
+  }],
+
   ["Esc gives the dither and \"Shutdown complete.\", and the page starts again on its files", async ({ url }) => {
     const page = await open(url);
     await page.focus("#tarn");
