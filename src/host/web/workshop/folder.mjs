@@ -10,10 +10,12 @@ export const PaletteName = "defpal.tcr";
 export const MaxFileBytes = 1024 * 1024;
 // More files than a data folder ever holds: a guard against a zip of a whole disk.
 export const MaxFiles = 1000;
-export const MaxZipBytes = 16 * 1024 * 1024;
 // A whole folder, counted as its bytes stand (a zip's as they inflate): the desktop
 // holds every file in the page's memory, twice while it starts.
 export const MaxFolderBytes = 16 * 1024 * 1024;
+// A zip's own size: a folder near the limit stored without compression, and its
+// entries' headers, come to a little more than the folder.
+export const MaxZipBytes = MaxFolderBytes + 1024 * 1024;
 
 const Refused = '*?"+,:;<=>[]|';
 const megabytes = n => `${(n / (1024 * 1024)).toFixed(1)} MB`;

@@ -192,4 +192,12 @@ test("files and folders brought in are held to 16 MB in all, by their sizes and 
   }
   assert.equal(folderProblem(new Map([...small, ...Array.from({ length: 15 }, (_, i) => [`f${i}`, mb])])), "");
   assert.equal(MaxFolderBytes, 16 * MB);
+  // Stored as it stands, a zip of a folder just under the limit is a little over it.
+  const stored = zipSync({ "d/defpal.tcr": u8("1"), ...Object.fromEntries(Array.from({ length: 16 }, (_, i) =>
+    [`d/f${i}.bin`, new Uint8Array(MB - 64).map((_, j) => (j * 7919 + i) & 255)])) }, { level: 0 });
+  assert.ok(stored.length > MaxFolderBytes);
+  assert.equal(pickedProblem([{ path: "d.zip", size: stored.length }]), "");
+  const opened = await bringIn(small, [{ path: "d.zip", bytes: stored }]);
+  assert.equal(opened.error, undefined);
+  assert.equal(opened.files.size, 17);
 });
