@@ -280,8 +280,34 @@ const tarn = (() => {
   // Names are relative to the data folder, "/" (or "\\") between folders, one
   // character a byte; so are the files' bytes when given as a string.
 
-  const bytesOf = text => Uint8Array.from(text, c => c.charCodeAt(0) & 255);
+  // A string of bytes as bytes; a character beyond 255 is no byte, and is refused.
+  function bytesOf(text) {
+    return Uint8Array.from(text, c => {
+      if (c.charCodeAt(0) > 255) throw new Error(`${JSON.stringify(c)} is no byte`);
+      return c.charCodeAt(0);
+    });
+  }
   const textOf = bytes => String.fromCharCode(...bytes);
+
+  // A name's bytes. Only printable ASCII (space to ~) is one and the same byte on the
+  // page, in the data folder on Linux and in a content file: any other character
+  // would have to become a byte it is not, and another file's name with it ("ũnfo"
+  // would be "info"), so such a name is refused, never changed. No part of it may be
+  // empty, "." or "..": every name is of a file inside the data folder.
+  function nameBytes(name) {
+    const parts = String(name).replace(/\\/g, "/").split("/");
+    for (const part of parts) {
+      if (part === "" || part === "." || part === "..")
+        throw new Error(`${JSON.stringify(name)} is no name of a file inside the data folder`);
+      for (const c of part) {
+        if (c < " " || c > "~") {
+          const code = `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, "0")}`;
+          throw new Error(`${JSON.stringify(name)}: a data file's name is of printable ASCII characters only, and ${code} is not one`);
+        }
+      }
+    }
+    return Uint8Array.from(parts.join("/"), c => c.charCodeAt(0));
+  }
 
   // Bytes handed to the module: copied into its memory, NUL after them, for the call.
   function withBytes(module, bytes, call) {
@@ -295,7 +321,7 @@ const tarn = (() => {
     }
   }
 
-  const withName = (module, name, call) => withBytes(module, bytesOf(name.replace(/\\/g, "/")), call);
+  const withName = (module, name, call) => withBytes(module, nameBytes(name), call);
 
   function writeInto(module, name, bytes) {
     if (typeof bytes === "string") bytes = bytesOf(bytes);

@@ -45,8 +45,9 @@ set(TARN_WEB_OBJECTS $<TARGET_OBJECTS:tarn_host_web> $<TARGET_OBJECTS:tarn_shipp
 set(TARN_WEB_EXPORTS _WebStart,_WebLeave,_WebPointer,_WebWake,_WebRaster,_WebPalette,_WebCodePage,_WebTimedPasses,_WebWriteFile,_WebRemoveFile,_WebReadFile,_WebListFiles,_WebRemoveAllFiles,_WebWriteShippedFiles,_malloc,_free)
 # One page's module: made anew for every start (createTarn), no main(), its file
 # system WasmFS, in the module itself (emscripten's JavaScript one costs a pass
-# more than the rest of it).
-set(TARN_WEB_LINK ${TARN_WEB_FLAGS} -sWASMFS --no-entry -sMODULARIZE=1 -sEXPORT_NAME=createTarn
+# more than the rest of it). Its memory grows, as the files are in it: a folder the
+# page takes is up to 16 MB, more than the memory a module starts with.
+set(TARN_WEB_LINK ${TARN_WEB_FLAGS} -sWASMFS --no-entry -sMODULARIZE=1 -sEXPORT_NAME=createTarn -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=[${TARN_WEB_EXPORTS}]
   -sINCOMING_MODULE_JS_API=[tarnOpenCanvas,tarnPresent,tarnConsole,tarnDiagnostic,tarnEnded,preRun,print,printErr])
 
@@ -204,6 +205,12 @@ set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_
 add_test(NAME web_workshop COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/workshop_test.js
   ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/web-tests/node_modules)
 set_tests_properties(web_workshop PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
+  LABELS browser)
+# Folders brought into the page: the 16 MB in all, names, one name twice; a refused
+# one leaves the desktop as it was, against tarn-shot's picture.
+add_test(NAME web_folder_in COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/folder_in_test.js
+  ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/web-tests/node_modules)
+set_tests_properties(web_folder_in PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
   LABELS browser)
 endif()
 

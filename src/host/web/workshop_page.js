@@ -259,11 +259,21 @@
 
   // ---- Files in and out ----
 
+  // Everything is read and checked before the desktop is touched: a folder refused
+  // leaves it running as it was. One at a time, as a zip inflates in slices.
+  let bringing = false;
   async function bringIn(picked) {
+    if (bringing) return say("Nothing was changed: the page is still reading what was brought before.", true);
     const problem = W.pickedProblem(picked);
     if (problem) return say(`Nothing was changed: ${problem}.`, true);
-    for (const p of picked) if (!p.bytes) p.bytes = new Uint8Array(await p.file.arrayBuffer());
-    const got = W.bringIn(folder, picked);
+    bringing = true;
+    let got;
+    try {
+      for (const p of picked) if (!p.bytes) p.bytes = new Uint8Array(await p.file.arrayBuffer());
+      got = await W.bringIn(folder, picked);
+    } finally {
+      bringing = false;
+    }
     if (got.error) return say(`Nothing was changed: ${got.error}.`, true);
     await useFolder(got.files, got.replaced ? `A data folder of ${got.files.size} files was opened.`
       : `Brought in: ${got.brought.join(", ")}.`);
