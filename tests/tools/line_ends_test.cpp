@@ -221,6 +221,22 @@ TEST(LineEnds, AnotherUsersFileIsLeftAsItWas) {
   EXPECT_EQ(Names(Dir.Path()), (std::vector<std::string>{"err.txt", "info.twc", "out.txt"}));
 }
 
+// No room for the mended file (here a limit on the size of a file the run may
+// write, as a full disk gives): the file keeps its bytes and nothing is left beside.
+TEST(LineEnds, NoRoomToGrowLeavesTheFileAsItWas) {
+  ScratchDir Dir;
+  std::string Lines;
+  while (Lines.size() < 4096) Lines += "1234567\n";
+  ASSERT_EQ(Lines.size(), 4096u);
+  Dir.Write("info.twc", Lines);
+  // 8 blocks of 512 bytes: the copy of its bytes fits, the longer mended file does not.
+  const ToolRun Run = RunCheck(Dir, {"--mend-line-ends", "info.twc"}, "ulimit -f 8; trap '' XFSZ; ");
+  EXPECT_EQ(Run.Code, 1);
+  EXPECT_EQ(Run.Err, "tarn-check: info.twc: File too large; nothing was changed\n");
+  EXPECT_EQ(Dir.Read("info.twc"), Lines);
+  EXPECT_EQ(Names(Dir.Path()), (std::vector<std::string>{"err.txt", "info.twc", "out.txt"}));
+}
+
 // A script appending a line at a time (opening, writing, closing, as ">>" does),
 // or a program holding the file open and writing line after line, while the mend
 // runs again and again: every line is in the file at the end, once and in order.
