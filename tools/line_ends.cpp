@@ -197,8 +197,9 @@ MendOutcome MendLineEnds(const std::string& Path, bool Quiet, std::ostream& Out,
   }
   File.Held = true;
 
-  // A writer that comes while the file is not yet touched is let in at once,
-  // unless the rest of the mend fits well within the time the kernel lets it wait.
+  // A program that opens the file during the mend waits while the mend finishes, as
+  // long as that fits in half the time the kernel lets it wait; past that, and only
+  // while the file is not yet touched, the mend stops and lets it in.
   const double Patience = LeaseBreakSeconds() / 2;
   const std::string Interrupted =
       "another program opened it during the mend" + Unchanged + ": try again";
@@ -267,8 +268,11 @@ MendOutcome MendLineEnds(const std::string& Path, bool Quiet, std::ostream& Out,
   Done = Done && SyncAgain(File.Fd);
   if (!Done) {
     if (Why == 0) Why = errno ? errno : EIO;
-    // Put the bytes back as they were; only if that fails too is the copy kept.
-    if (CopyBytes(Copy, File.Fd, Size, In) && ftruncate(File.Fd, Size) == 0 &&
+    // Put the bytes back as they were; only if that fails too is the copy kept. A
+    // file grown past the mended length holds a late writer's lines: not cut off.
+    struct stat Grown;
+    if (fstat(File.Fd, &Grown) == 0 && Grown.st_size <= Size + Grows &&
+        CopyBytes(Copy, File.Fd, Size, In) && ftruncate(File.Fd, Size) == 0 &&
         SyncAgain(File.Fd)) {
       Drop();
       return Failed(std::strerror(Why) + Unchanged);
