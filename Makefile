@@ -22,7 +22,7 @@ DEB_PACKAGES     := dpkg-dev file
 RPM_PACKAGES     := rpm
 TEST_PACKAGES    := libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps \
                     imagemagick weston desktop-file-utils man-db strace libx11-dev lintian \
-                    appstream x11-utils git
+                    appstream x11-utils git time
 PACKAGES    := $(RUN_PACKAGES) $(DEB_PACKAGES) $(RPM_PACKAGES) $(TEST_PACKAGES)
 # The page: emscripten (with node and python3); its tests add Chromium, npm (for
 # puppeteer-core) and GoogleTest's sources.
@@ -142,7 +142,7 @@ soak: build
 bench: setup
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_WITH_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target tarn tarn_bench tarn_bench_sdl tarn_floor_desktop \
-	  tarn_latency_probe
+	  tarn_latency_probe tarn-check
 	bash bench/run.sh $(BENCH_BUILD)
 	@$(MAKE) --no-print-directory web-bench
 

@@ -2,17 +2,17 @@
 # Runs Tarn's benchmarks from a Release build folder and prints one table: each
 # figure beside its floor measured in the same run, their ratio and the goal.
 #   bash bench/run.sh BUILD_DIR [SOURCE_DIR]
-# BUILD_DIR holds tarn, tarn_bench, tarn_bench_sdl, tarn_floor_desktop and
-# tarn_latency_probe (cmake -DCMAKE_BUILD_TYPE=Release -DTARN_WITH_BENCH=ON). The
-# SDL figures run on an Xvfb of their own, the drags on one of 1280 x 1024 and then
-# on one of 3840 x 2160; the desktop figures come from /proc and from the X
-# server's pixels.
+# BUILD_DIR holds tarn, tarn_bench, tarn_bench_sdl, tarn_floor_desktop,
+# tarn_latency_probe and tarn-check (cmake -DCMAKE_BUILD_TYPE=Release
+# -DTARN_WITH_BENCH=ON). The SDL figures run on an Xvfb of their own, the drags
+# on one of 1280 x 1024 and then on one of 3840 x 2160; the desktop figures come
+# from /proc and from the X server's pixels.
 set -u
 BENCH_BUILD=$(realpath "${1:?build folder}")
 BENCH_SOURCE=$(realpath "${2:-$(dirname "$0")/..}")
 source "$BENCH_SOURCE/tests/e2e/lib.sh"
 e2e_init "$BENCH_BUILD/tarn" "$BENCH_SOURCE"
-for program in tarn_bench tarn_bench_sdl tarn_floor_desktop tarn_latency_probe; do
+for program in tarn_bench tarn_bench_sdl tarn_floor_desktop tarn_latency_probe tarn-check; do
   [ -x "$BENCH_BUILD/$program" ] || fail "no $program in $BENCH_BUILD"
 done
 
@@ -324,6 +324,19 @@ DESK_FLOORBIG_X=$(ns_share "$FLOORBIG_DRAG_X" "$FLOORBIG_DRAG_TIME")
 DESK_MOVES_X=$(ns_share "$TARN_MOVES_X" "$TARN_MOVES_TIME")
 DESK_BIG_MOVES_X=$(ns_share "$BIG_MOVES_X" "$BIG_MOVES_TIME")
 
+# ---- tarn-check --mend-line-ends of a 100 MB file: peak resident memory ----
+
+echo "Mending the line ends of a 100 MB file..." >&2
+command -v /usr/bin/time >/dev/null || fail "no /usr/bin/time (Debian package time)"
+yes 'a line as an editor saves it, ended by an LF alone' | head -c 100000000 >"$E2E_TMP/big.twc"
+/usr/bin/time -f %M -o "$E2E_TMP/mend.kb" "$BENCH_BUILD/tarn-check" --quiet --mend-line-ends \
+  "$E2E_TMP/big.twc" || fail "the mend of $E2E_TMP/big.twc failed"
+# The floor: a program that streams the same file through a buffer.
+/usr/bin/time -f %M -o "$E2E_TMP/cat.kb" cat "$E2E_TMP/big.twc" >/dev/null || fail "cat failed"
+MEND_KB=$(tail -n 1 "$E2E_TMP/mend.kb")
+MEND_FLOOR_KB=$(tail -n 1 "$E2E_TMP/cat.kb")
+rm -f "$E2E_TMP/big.twc"
+
 # ---- The table ----
 
 H=$E2E_TMP/headless.csv
@@ -368,6 +381,7 @@ awk -v pass="$PASS" -v passf="$PASS_FLOOR" -v passrows="$PASS_ROWS" -v fill="$FI
     -v deskt="$DESK_TARN" -v deskx="$DESK_TARN_X" -v deskf="$DESK_FLOOR" -v deskfx="$DESK_FLOOR_X" \
     -v bigt="$DESK_BIG" -v bigx="$DESK_BIG_X" -v bigf="$DESK_FLOORBIG" -v bigfx="$DESK_FLOORBIG_X" \
     -v movesx="$DESK_MOVES_X" -v bigmovesx="$DESK_BIG_MOVES_X" \
+    -v mend="$MEND_KB" -v mendf="$MEND_FLOOR_KB" \
     -v window="$BENCH_WINDOW" -v bigwindow="$BIG_WINDOW" \
     -v hwm="$TARN_HWM" -v hwmf="$FLOOR_HWM" '
   function row(figure, value, floor, ratio, goal, met) {
@@ -459,4 +473,7 @@ awk -v pass="$PASS" -v passf="$PASS_FLOOR" -v passrows="$PASS_ROWS" -v fill="$FI
         sprintf("%.2f ms", pcpuf / 1000), times(pcpu, pcpuf), "-", "-")
     row("Desktop peak resident memory", sprintf("%.1f MiB", hwm / 1024),
         sprintf("%.1f MiB floor desktop", hwmf / 1024), times(hwm, hwmf), "-", "-")
+    row("Line-end mend of 100 MB, peak resident", sprintf("%.1f MiB", mend / 1024),
+        sprintf("%.1f MiB cat of the file", mendf / 1024), times(mend, mendf), "<= 16 MiB",
+        yes(mend <= 16 * 1024))
   }'

@@ -59,15 +59,18 @@ const char* const UsageText =
     "  --mend-line-ends FILE...\n"
     "              make every line end of each FILE that is an LF alone CR LF, the\n"
     "              line end Tarn reads; CR LF and a CR alone (a line break inside a\n"
-    "              text) stay, and so does every other byte. The new file is written\n"
-    "              beside the old one and renamed over it, with the old one's mode.\n"
+    "              text) stay, and so does every other byte. The file is rewritten in\n"
+    "              place (mode, owner and hard links stay) while other programs wait\n"
+    "              to open it; a file holding a NUL byte (a font) is left as it was.\n"
     "  --          ends the options: a DIR or FILE after it may start with \"-\"\n"
     "\n"
     "Exit code: 0 when the desktop would start and run (warnings or not), 1 when it\n"
     "would stop (at start-up, on its first pass, or once window 1 is active and its\n"
     "text is drawn) or DIR cannot be entered, 2 for a usage error. With\n"
-    "--mend-line-ends: 0 when every FILE is mended or needed nothing, 1 when one\n"
-    "cannot be read or written, 2 for a usage error.\n";
+    "--mend-line-ends: 0 when every FILE is mended or needed nothing, 3 when one\n"
+    "is left as it was (a binary file; another user's file, or one on a file system\n"
+    "such as NFS, where other programs cannot be made to wait), 1 when one cannot be\n"
+    "read or written or is open in another program, 2 for a usage error.\n";
 
 // ---- Reporting ------------------------------------------------------------------
 
@@ -768,10 +771,13 @@ int main(int Argc, char** Argv) {
       return Refuse(std::string(Colors ? "--colors" : "--data") +
                     " and --mend-line-ends exclude each other");
     if (Given.Operands.empty()) return Refuse("--mend-line-ends needs a FILE");
-    bool AllDone = true;
-    for (const std::string& File : Given.Operands)
-      AllDone = MendLineEnds(File, Quiet, std::cout, std::cerr) && AllDone;
-    return AllDone ? 0 : 1;
+    // Every file in turn; the code is the worst one's: failed over left as it was.
+    int Code = 0;
+    for (const std::string& File : Given.Operands) {
+      const int This = MendExitCode(MendLineEnds(File, Quiet, std::cout, std::cerr));
+      if (This == 1 || (This == 3 && Code == 0)) Code = This;
+    }
+    return Code;
   }
   if (Given.Operands.size() > 1) return Refuse("one DIR only");
   if (Given.Has("--data") && !Given.Operands.empty())
