@@ -14,7 +14,7 @@ SHOT_TOOL="$(dirname "$E2E_TARN")/tarn-shot"
 
 # The person's settings name a pictures folder. An xdg-user-dir of the test's own,
 # first on PATH, would name another, after a long sleep, leaving a child of its
-# own; each of the two notes its process id.
+# own; each of its processes notes its id.
 PICTURES="$HOME/Shots"
 mkdir -p "$PICTURES" "$HOME/Pictures" "$HOME/.config" "$E2E_TMP/bin"
 printf 'XDG_PICTURES_DIR="$HOME/Shots"\n' >"$HOME/.config/user-dirs.dirs"
@@ -22,7 +22,9 @@ cat >"$E2E_TMP/bin/xdg-user-dir" <<EOF
 #!/bin/sh
 echo \$\$ >>"$E2E_TMP/ran"
 sh -c 'echo \$\$ >>"$E2E_TMP/ran"; exec sleep 120' &
-sleep 120
+sleep 120 &
+echo \$! >>"$E2E_TMP/ran"
+wait
 echo "$HOME/Pictures"
 EOF
 chmod +x "$E2E_TMP/bin/xdg-user-dir"
