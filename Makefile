@@ -22,7 +22,7 @@ DEB_PACKAGES     := dpkg-dev file
 RPM_PACKAGES     := rpm
 TEST_PACKAGES    := libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps \
                     imagemagick weston desktop-file-utils man-db strace libx11-dev lintian \
-                    appstream x11-utils git time
+                    appstream x11-utils git time twm openbox
 PACKAGES    := $(RUN_PACKAGES) $(DEB_PACKAGES) $(RPM_PACKAGES) $(TEST_PACKAGES)
 # The page: emscripten (with node and python3); its tests add Chromium, npm (for
 # puppeteer-core) and GoogleTest's sources.

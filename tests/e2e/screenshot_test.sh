@@ -1,8 +1,10 @@
 # The screenshot key: F12 writes the picture as a PNG of the raster, its pixels the
 # very ones tarn-shot draws for the same state (the pointer left out), into the
-# pictures folder xdg-user-dir names; a second F12 writes a second file, never over
-# the first. The desktop itself ignores the key as ever, writes nothing else, and
-# nothing into its data folder.
+# pictures folder the person's user-dirs.dirs names; a second F12 writes a second
+# file, never over the first. No program is run to find the folder: an xdg-user-dir
+# that hangs and leaves a child behind neither stops the desktop's passes nor
+# leaves a process. The desktop itself ignores the key as ever, writes nothing
+# else, and nothing into its data folder.
 #   bash screenshot_test.sh TARN SOURCE_DIR
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
@@ -10,12 +12,26 @@ e2e_init "$1" "$2"
 SHOT_TOOL="$(dirname "$E2E_TARN")/tarn-shot"
 [ -x "$SHOT_TOOL" ] || fail "no tarn-shot beside $E2E_TARN (the tools are built with TARN_WITH_TOOLS)"
 
-# An xdg-user-dir of the test's own, first on PATH, that names a pictures folder.
-PICTURES="$HOME/Pictures"
-mkdir "$PICTURES" "$E2E_TMP/bin"
-printf '#!/bin/sh\n[ "$1" = PICTURES ] && echo "%s"\n' "$PICTURES" >"$E2E_TMP/bin/xdg-user-dir"
+# The person's settings name a pictures folder. An xdg-user-dir of the test's own,
+# first on PATH, would name another, after a long sleep, leaving a child of its
+# own; each of its processes notes its id.
+PICTURES="$HOME/Shots"
+mkdir -p "$PICTURES" "$HOME/Pictures" "$HOME/.config" "$E2E_TMP/bin"
+printf 'XDG_PICTURES_DIR="$HOME/Shots"\n' >"$HOME/.config/user-dirs.dirs"
+cat >"$E2E_TMP/bin/xdg-user-dir" <<EOF
+#!/bin/sh
+echo \$\$ >>"$E2E_TMP/ran"
+sh -c 'echo \$\$ >>"$E2E_TMP/ran"; exec sleep 120' &
+sleep 120 &
+echo \$! >>"$E2E_TMP/ran"
+wait
+echo "$HOME/Pictures"
+EOF
 chmod +x "$E2E_TMP/bin/xdg-user-dir"
 export PATH="$E2E_TMP/bin:$PATH"
+# Every process the fake started is ended when the test ends, however it ends.
+end_fakes() { [ -f "$E2E_TMP/ran" ] && xargs -r kill -9 <"$E2E_TMP/ran" 2>/dev/null; e2e_cleanup; }
+trap end_fakes EXIT
 
 # Everything in the data folder, with its bytes and times, to see that nothing changed.
 data_state() { (cd "$E2E_DATA" && find . -printf '%p %s %T@ %y\n' | sort && find . -type f -exec md5sum {} + | sort); }
@@ -46,6 +62,34 @@ same_pixels() {
 (cd "$E2E_DATA" && "$SHOT_TOOL" "$E2E_TMP/start.png") || fail "tarn-shot failed"
 same_pixels "$FIRST" "$E2E_TMP/start.png"
 
+# window_differs PNG: the window, scaled to the raster, is not tarn-shot's picture
+# PNG above the pointer (which rests at row 400).
+window_differs() {
+  xwd -silent -id "$TARN_WINDOW" >"$E2E_TMP/window.xwd" &&
+    convert "xwd:$E2E_TMP/window.xwd" -scale 50% -crop 640x380+0+0 +repage "$E2E_TMP/window.png" &&
+    convert "$1" -crop 640x380+0+0 +repage "$E2E_TMP/want.png" &&
+    [ "$(compare -metric AE "$E2E_TMP/window.png" "$E2E_TMP/want.png" null: 2>&1)" != 0 ]
+}
+alive() { [ -f "$E2E_TMP/ran" ] && xargs -r ps -o pid= -p <"$E2E_TMP/ran"; }
+
+# The passes go on at once after F12: window 2's text, changed on disk, is drawn
+# (over the old, as the desktop draws text), and any xdg-user-dir started is still
+# in its sleep by then.
+press F12
+window_differs "$E2E_TMP/start.png" && fail "the window is not the picture tarn-shot draws"
+# Written in place, and put back so, with its time, for the check of the data folder.
+cp -p "$E2E_DATA/app2.twc" "$E2E_TMP/app2.twc"
+sed '2s/^"/"NEW /' "$E2E_TMP/app2.twc" >"$E2E_DATA/app2.twc"
+wait_until 10 window_differs "$E2E_TMP/start.png" || fail "the desktop did not draw the changed text after F12"
+if [ -f "$E2E_TMP/ran" ]; then
+  [ "$(alive | wc -l)" = "$(wc -l <"$E2E_TMP/ran")" ] ||
+    fail "the desktop waited for xdg-user-dir: it had been ended before the change showed"
+fi
+wait_until 5 count_is 2 || fail "the second F12 wrote no picture"
+pictures | grep -vxF "$FIRST" | xargs rm -f
+cat "$E2E_TMP/app2.twc" >"$E2E_DATA/app2.twc"
+touch -r "$E2E_TMP/app2.twc" "$E2E_DATA/app2.twc"
+
 # Drag window 1 to another place, then F12 again: a second file, of the new state.
 move() { xdotool mousemove "$(sx "$1")" "$(sy "$2")" || fail "cannot move the pointer"; sleep 0.05; }
 move 60 55
@@ -73,5 +117,7 @@ data_state >"$E2E_TMP/data.after"
 diff "$E2E_TMP/data.before" "$E2E_TMP/data.after" >/dev/null ||
   fail "the data folder changed: $(diff "$E2E_TMP/data.before" "$E2E_TMP/data.after")"
 # The three pictures are all the desktop wrote in the home folder.
-extra=$(find "$HOME" -newer "$E2E_TMP/data.before" -type f | grep -v '/Pictures/tarn-' || true)
+extra=$(find "$HOME" -newer "$E2E_TMP/data.before" -type f | grep -v '/Shots/tarn-' || true)
 [ -z "$extra" ] || fail "the desktop wrote more than its pictures: $extra"
+# No process of xdg-user-dir's is left: none was started.
+[ ! -f "$E2E_TMP/ran" ] || fail "xdg-user-dir was run; left running: $(alive | tr '\n' ' ')"

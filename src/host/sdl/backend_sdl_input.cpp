@@ -75,6 +75,7 @@ void ToggleFullScreen() {
   const bool Full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN;
   SDL_SetWindowFullscreen(Window, Full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   PresentDue = true;
+  ForgetWindowSize();
 }
 
 // The key as a PC gives it, or "" for a key that gives nothing here (a
@@ -160,7 +161,10 @@ void HandleEvent(const SDL_Event& Event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: PresentDue = true; break;
+        case SDL_WINDOWEVENT_SHOWN:
+          PresentDue = true;
+          ForgetWindowSize();
+          break;
         default: break;
       }
       break;

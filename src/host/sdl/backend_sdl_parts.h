@@ -53,6 +53,12 @@ struct PictureLayout {
 };
 PictureLayout WindowLayout();
 
+// The window's real size (backend_sdl_size.cpp), in its pixels: asked when first
+// needed after ForgetWindowSize, which every window event that may come with a
+// change of size calls, and kept until then.
+void ForgetWindowSize();
+void WindowPixels(int& Width, int& Height);
+
 // Input (backend_sdl_input.cpp).
 // A host event came since the last pass began: the next pass is due.
 extern bool HostEventSeen;

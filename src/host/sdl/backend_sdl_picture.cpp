@@ -155,6 +155,9 @@ bool PictureChanged() {
 
 void Present() {
   PreparePresenting();
+  // The window may have changed size: its real size is asked again, whatever SDL
+  // reported.
+  if (PresentDue || WholeFrameDue) ForgetWindowSize();
   FindChanges();
   // Only the parts that changed are converted and presented, unless something that
   // covers the whole picture changed (the palette, the overlay, the window).

@@ -169,6 +169,15 @@ SDL_Rect ScalePart(SDL_Surface* S, const SurfaceRect& Part) {
   return {B.Box.X + Left, B.Box.Y + Top, Right - Left, Bottom - Top};
 }
 
+// Of the Width x Height pixels SDL draws into, the part the window really has:
+// where SDL counts the window larger than it is, the rest would never show.
+void ClipToWindow(int& Width, int& Height) {
+  int RealWidth = 0, RealHeight = 0;
+  WindowPixels(RealWidth, RealHeight);
+  if (RealWidth > 0 && RealWidth < Width) Width = RealWidth;
+  if (RealHeight > 0 && RealHeight < Height) Height = RealHeight;
+}
+
 // Black bars where the picture does not reach.
 int Bars(int Width, int Height, const SdlPictureBox& Box, SDL_Rect (&Out)[4]) {
   const SDL_Rect All[4] = {{0, 0, Width, Box.Y},
@@ -184,7 +193,9 @@ int Bars(int Width, int Height, const SdlPictureBox& Box, SDL_Rect (&Out)[4]) {
 void PresentOnSurface(const SurfaceDirtyRects& Parts, bool WholeWindow) {
   SDL_Surface* S = WindowSurface;
   if (!S) return;
-  const SdlPictureBox Box = SdlLetterbox(S->w, S->h, RequestedDisplay.Scaling);
+  int Width = S->w, Height = S->h;
+  ClipToWindow(Width, Height);
+  const SdlPictureBox Box = SdlLetterbox(Width, Height, RequestedDisplay.Scaling);
   ScaleFor(Box);
   SDL_Rect Shown[SurfaceDirtyMax];
   int Count = 0;
@@ -194,9 +205,9 @@ void PresentOnSurface(const SurfaceDirtyRects& Parts, bool WholeWindow) {
   }
   if (WholeWindow) {
     SDL_Rect Drawn[4];
-    const int BarCount = Bars(S->w, S->h, Box, Drawn);
+    const int BarCount = Bars(Width, Height, Box, Drawn);
     if (BarCount) SDL_FillRects(S, Drawn, BarCount, SDL_MapRGB(S->format, 0, 0, 0));
-    Shown[0] = {0, 0, S->w, S->h};
+    Shown[0] = {0, 0, Width, Height};
     Count = 1;
   }
   if (!Count) return;
@@ -214,6 +225,7 @@ void PresentThroughRenderer(const SurfaceDirtyRects& Parts) {
   }
   int Width = 0, Height = 0;
   SDL_GetRendererOutputSize(Renderer, &Width, &Height);
+  ClipToWindow(Width, Height);
   const SdlPictureBox Box = SdlLetterbox(Width, Height, RequestedDisplay.Scaling);
   // The bars are drawn anew with every picture: a GL back buffer holds nothing of the
   // last one.
@@ -285,7 +297,11 @@ PictureLayout WindowLayout() {
     SDL_GetRendererOutputSize(Renderer, &PixelWidth, &PixelHeight);
   else
     SDL_GetWindowSizeInPixels(Window, &PixelWidth, &PixelHeight);
-  return {SdlLetterbox(PixelWidth, PixelHeight, RequestedDisplay.Scaling),
+  // The picture stands where presenting put it, in the part of SDL's size the
+  // window really has; SDL's own sizes still give the pixels to a unit.
+  int DrawnWidth = PixelWidth, DrawnHeight = PixelHeight;
+  ClipToWindow(DrawnWidth, DrawnHeight);
+  return {SdlLetterbox(DrawnWidth, DrawnHeight, RequestedDisplay.Scaling),
           Width > 0 && PixelWidth > 0 ? double(PixelWidth) / Width : 1.0,
           Height > 0 && PixelHeight > 0 ? double(PixelHeight) / Height : 1.0};
 }
