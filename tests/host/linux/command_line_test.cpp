@@ -100,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     UsageErrors, ReadCommandLineTest,
     ::testing::Values(
-        ReadCase{{"--bogus"}, A::UsageError, "", false, "", {}, "unknown option --bogus"},
-        ReadCase{{"--bogus=1"}, A::UsageError, "", false, "", {}, "unknown option --bogus"},
-        ReadCase{{"-x"}, A::UsageError, "", false, "", {}, "unknown option -x"},
+        ReadCase{{"--bogus"}, A::UsageError, "", false, "", {}, "unknown option '--bogus'"},
+        ReadCase{{"--bogus=1"}, A::UsageError, "", false, "", {}, "unknown option '--bogus'"},
+        ReadCase{{"-x"}, A::UsageError, "", false, "", {}, "unknown option '-x'"},
         // An error wins over --help.
         ReadCase{{"--help", "--bogus"}, A::UsageError, "", false, "", {}, "--bogus"},
         ReadCase{{"mine"}, A::UsageError, "", false, "", {}, "unexpected argument \"mine\""},
@@ -161,10 +161,10 @@ TEST(ReadArgumentsTest, OptionsValuesOperandsAndTheEndOfTheOptions) {
       {{"--data="}, "! --data needs a folder"},
       {{"--init="}, "! --init needs a folder"},
       {{"--quiet=1"}, "! --quiet takes no value"},
-      {{"--loud"}, "! unknown option --loud"},
-      {{"--loud=1"}, "! unknown option --loud"},
-      {{"-q"}, "! unknown option -q"},
-      {{"x", "--loud", "--data"}, "! unknown option --loud"},
+      {{"--loud"}, "! unknown option '--loud'"},
+      {{"--loud=1"}, "! unknown option '--loud'"},
+      {{"-q"}, "! unknown option '-q'"},
+      {{"x", "--loud", "--data"}, "! unknown option '--loud'"},
   };
   for (const auto& [Args, Want] : Cases) {
     const Arguments Got = ReadArguments(Args, Rules);
