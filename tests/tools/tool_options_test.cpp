@@ -76,6 +76,15 @@ TEST_P(ToolOptionsTest, AnUnknownOptionIsAUsageErrorThatSaysWhatWasWrong) {
   }
 }
 
+// One word for one thing: "folder", "colour"; the option --colors keeps its name.
+TEST_P(ToolOptionsTest, HelpSaysFolderAndColour) {
+  ScratchDir Dir;
+  std::string Help = RunTool(Dir, GetParam(), {"--help"}).Out;
+  for (size_t At; (At = Help.find("--colors")) != std::string::npos;) Help.erase(At, 8);
+  for (const std::string Word : {"director", "Director", "color", "Color"})
+    EXPECT_EQ(Help.find(Word), std::string::npos) << Word << " in:\n" << Help;
+}
+
 // An error wins over --help, in every program.
 TEST_P(ToolOptionsTest, AUsageErrorWinsOverHelp) {
   ScratchDir Dir;
@@ -93,6 +102,24 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolOptionsTest,
                              Name.erase(Dash, 1);
                            return Name;
                          });
+
+// tarn-font's help says what each command does, not only what it takes.
+TEST(ToolHelpTest, TarnFontExplainsEachCommand) {
+  if (!Built("tarn-font")) GTEST_SKIP() << "tarn-font is not built";
+  ScratchDir Dir;
+  const std::string Help = RunTool(Dir, "tarn-font", {"--help"}).Out;
+  for (const std::string Command : {"dump", "build", "import", "show"}) {
+    // "  dump FILE.fnt     write the sheet ...": the command at the start of an
+    // indented line, words of explanation after it or on the next line.
+    const size_t At = Help.find("\n  " + Command + " ");
+    ASSERT_NE(At, std::string::npos) << Command << " in:\n" << Help;
+    const size_t LineEnd = Help.find('\n', At + 1);
+    const std::string Next = Help.substr(LineEnd + 1, Help.find('\n', LineEnd + 1) - LineEnd - 1);
+    const std::string Line = Help.substr(At + 1, LineEnd - At - 1);
+    EXPECT_TRUE(Line.find("   ") != std::string::npos || Next.rfind("        ", 0) == 0)
+        << Command << ": " << Line;
+  }
+}
 
 // ---- Every program's command lines, their exit codes and what they say ----------
 
