@@ -1,5 +1,5 @@
-// tarn-check: reads a data directory as the desktop would and reports everything it
-// would meet there, without a display and without changing the directory.
+// tarn-check: reads a data folder as the desktop would and reports everything it
+// would meet there, without a display and without changing the folder.
 //
 //   tarn-check [--quiet] [--colors] [--data DIR | DIR]
 //   tarn-check [--quiet] --mend-line-ends FILE...
@@ -43,7 +43,7 @@ const char* const UsageText =
     "       tarn-check [--quiet] --mend-line-ends FILE...\n"
     "       tarn-check --help | --version\n"
     "\n"
-    "Reads the data directory DIR (default: the working directory) as the desktop\n"
+    "Reads the data folder DIR (default: the folder it is started in) as the desktop\n"
     "would: the palette \"defpal.tcr\", the content files \"info.twc\" and \"app2.twc\",\n"
     "and every font the desktop opens (\"mssans\" and the fonts the content files\n"
     "name). It lists what it read and reports every problem:\n"
@@ -52,7 +52,7 @@ const char* const UsageText =
     "  FILE:LINE:COLUMN: warning: ...            legal, but likely a mistake\n"
     "Nothing in DIR is changed.\n"
     "\n"
-    "  --data DIR  the data directory (DIR alone says the same)\n"
+    "  --data DIR  the data folder (DIR alone says the same)\n"
     "  --quiet     print only the problems, errors and warnings; nothing at all when\n"
     "              there are none\n"
     "  --colors    show each palette colour as a swatch (a terminal with 24-bit colour)\n"
@@ -381,9 +381,10 @@ std::optional<std::string> OtherCase(const std::string& Host) {
     return S;
   };
   std::error_code Err;
-  for (const auto& E : fs::directory_iterator(Dir, Err))
-    if (Lower(E.path().filename().string()) == Lower(P.filename().string()))
-      return (Dir / E.path().filename()).string();
+  // A folder that fails half-way through its listing ends the search, never the check.
+  for (fs::directory_iterator It(Dir, Err), End; !Err && It != End; It.increment(Err))
+    if (Lower(It->path().filename().string()) == Lower(P.filename().string()))
+      return (Dir / It->path().filename()).string();
   return std::nullopt;
 }
 
@@ -754,7 +755,7 @@ int main(int Argc, char** Argv) {
                                          {"--help"},
                                          {"-h"},
                                          {"--version"}});
-  auto Refuse = [](const std::string& What) { return UsageFailure("tarn-check", What, UsageText); };
+  auto Refuse = [](const std::string& What) { return UsageFailure("tarn-check", What); };
   if (!Given.Error.empty()) return Refuse(Given.Error);
   if (Given.Has("--help") || Given.Has("-h")) {
     std::cout << UsageText;
@@ -788,7 +789,7 @@ int main(int Argc, char** Argv) {
     std::error_code Err;
     fs::current_path(Dir, Err);
     if (Err) {
-      std::cerr << "tarn-check: " << Dir << ": cannot enter the directory (" << Err.message()
+      std::cerr << "tarn-check: " << Dir << ": cannot enter the folder (" << Err.message()
                 << ")\n";
       return 1;
     }

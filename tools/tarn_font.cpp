@@ -21,10 +21,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,18 +90,30 @@ struct UsageError {
 };
 
 std::string ReadWholeFile(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) Fail(Path + ": cannot read");
-  std::ostringstream S;
-  S << In.rdbuf();
-  return S.str();
+  std::string Bytes, Why;
+  if (!ReadNamedFile(Path, Bytes, Why)) Fail(Why);
+  return Bytes;
 }
 
+// Every write, the flush to the disk and the close is checked, so that a full disk
+// is said as such. A file this call made is removed again when it fails.
 void WriteWholeFile(const std::string& Path, const std::string& Bytes) {
-  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-  Out << Bytes;
-  Out.close();
-  if (!Out) Fail(Path + ": cannot write");
+  int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const bool Made = Fd >= 0;
+  if (!Made && errno == EEXIST) Fd = ::open(Path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (Fd < 0) Fail(FileFailure(Path, errno));
+  int Failed = 0;
+  for (size_t At = 0; At < Bytes.size() && !Failed;) {
+    const ssize_t Done = ::write(Fd, Bytes.data() + At, Bytes.size() - At);
+    if (Done < 0 && errno == EINTR) continue;
+    if (Done <= 0) Failed = Done < 0 ? errno : ENOSPC;
+    else At += size_t(Done);
+  }
+  if (!Failed && ::fsync(Fd) != 0 && errno != EINVAL && errno != EROFS) Failed = errno;
+  if (::close(Fd) != 0 && !Failed && errno != EINTR) Failed = errno;
+  if (!Failed) return;
+  if (Made) ::unlink(Path.c_str());
+  Fail(FileFailure(Path, Failed));
 }
 
 // ---- Sheets ------------------------------------------------------------------
@@ -273,30 +288,55 @@ std::string BuildFont(const GlyphSet& Glyphs) {
 
 // ---- Reading a font through Tarn's own reader -----------------------------------
 
-// A scratch working directory holding the font as "fonts\font.fnt", so that Tarn
-// opens it exactly as the desktop opens its fonts, whatever the file is called.
+// A scratch working folder, in TMPDIR (else /tmp), holding the font as
+// "fonts\font.fnt", so that Tarn opens it exactly as the desktop opens its fonts,
+// whatever the file is called.
 class FontScratch {
  public:
   explicit FontScratch(const std::string& FontBytes) {
-    Previous = fs::current_path();
-    std::string Templ = (fs::temp_directory_path() / "tarn-font-XXXXXX").string();
-    if (!mkdtemp(Templ.data())) Fail("cannot make a scratch directory");
+    const char* Tmp = std::getenv("TMPDIR");
+    const std::string TmpDir = Tmp && Tmp[0] ? Tmp : "/tmp";
+    auto Refuse = [&](int Errno) {
+      Fail(FileFailure(TmpDir, Errno) + " (TMPDIR, where tarn-font makes its scratch folder)");
+    };
+    std::string Templ = (fs::path(TmpDir) / "tarn-font-XXXXXX").string();
+    if (!mkdtemp(Templ.data())) Refuse(errno);
     Dir = Templ;
-    fs::create_directory(Dir / "fonts");
-    WriteWholeFile((Dir / "fonts" / "font.fnt").string(), FontBytes);
-    fs::current_path(Dir);
+    // The folder to go back to, by a handle: its name may not be known or may change.
+    Previous = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Previous < 0) {
+      const int Why = errno;
+      Remove();
+      Fail(FileFailure(".", Why));
+    }
+    try {
+      if (::mkdir((Dir / "fonts").c_str(), 0700) != 0) Fail(FileFailure((Dir / "fonts").string(), errno));
+      WriteWholeFile((Dir / "fonts" / "font.fnt").string(), FontBytes);
+      if (::chdir(Dir.c_str()) != 0) Fail(FileFailure(Dir.string(), errno));
+    } catch (...) {
+      Remove();
+      ::close(Previous);
+      throw;
+    }
   }
   ~FontScratch() {
-    std::error_code Ignored;
-    fs::current_path(Previous, Ignored);
-    fs::remove_all(Dir, Ignored);
+    if (::fchdir(Previous) != 0) {
+      // Nowhere to go back to; the scratch folder goes all the same.
+    }
+    ::close(Previous);
+    Remove();
   }
   FontScratch(const FontScratch&) = delete;
   FontScratch& operator=(const FontScratch&) = delete;
   static constexpr const char* Name = "font";
 
  private:
-  fs::path Dir, Previous;
+  void Remove() {
+    std::error_code Ignored;
+    fs::remove_all(Dir, Ignored);
+  }
+  fs::path Dir;
+  int Previous = -1;
 };
 
 // The message of Tarn's last fatal report.
@@ -310,7 +350,6 @@ std::string FatalMessage() {
 }
 
 std::string ReadFontBytes(const std::string& Path) {
-  if (!fs::is_regular_file(Path)) Fail(Path + ": no such font file");
   std::string Bytes = ReadWholeFile(Path);
   if (Bytes.empty()) Fail(Path + ": empty (a zero-length font draws nothing)");
   return Bytes;
@@ -377,6 +416,9 @@ int Import(const std::string& FontFile, const std::string& SizeText, const std::
   FT_Library Lib;
   if (FT_Init_FreeType(&Lib)) Fail("FreeType does not start");
   FT_Face Face;
+  // What the file system says first: FreeType would only say that it cannot open it.
+  if (const int Fd = ::open(FontFile.c_str(), O_RDONLY | O_CLOEXEC); Fd >= 0) ::close(Fd);
+  else Fail(FileFailure(FontFile, errno));
   if (FT_New_Face(Lib, FontFile.c_str(), 0, &Face)) Fail(FontFile + ": FreeType cannot read it");
   if (FT_IS_SCALABLE(Face)) {
     if (FT_Set_Pixel_Sizes(Face, 0, FT_UInt(Size))) Fail(FontFile + ": no such size");
@@ -516,7 +558,6 @@ int Show(const std::string& Path, const std::string& OutPath, std::string Text,
     throw UsageError{"SCALE is a whole number 1..16, not \"" + ScaleText + "\""};
   // A line feed in the argument breaks the line as a carriage return does in Tarn.
   std::replace(Text.begin(), Text.end(), '\n', '\r');
-  const std::string Out = fs::absolute(OutPath).string();
   const std::string Bytes = ReadFontBytes(Path);
   constexpr uint8_t Paper = 15;
   {
@@ -539,7 +580,7 @@ int Show(const std::string& Path, const std::string& OutPath, std::string Text,
         Width = std::max(Width, std::min<int>(X + 5, RasterWidth));
         Height = std::max(Height, std::min<int>(Y + 5, RasterHeight));
       }
-  WriteSpecimen(Out, Width, Height, int(Scale));
+  WriteSpecimen(OutPath, Width, Height, int(Scale));
   return 0;
 }
 
@@ -549,11 +590,35 @@ const char* const UsageText =
     "       tarn-font import FONTFILE SIZE SHEET\n"
     "       tarn-font show FILE.fnt OUT.png TEXT [SCALE]\n"
     "       tarn-font --help | --version\n"
-    "SIZE is a pixel size 4..64, SCALE a whole number 1..16 (default 1). In TEXT a\n"
-    "line feed breaks the line; Tarn's markup ($b $u $i $cN $$) works. -- ends the\n"
-    "options: a TEXT or file after it may start with \"-\".\n"
+    "\n"
+    "Turns Tarn's font files into glyph sheets, text a person can edit, and back.\n"
+    "\n"
+    "  dump FILE.fnt     write the sheet of the font FILE.fnt on standard output,\n"
+    "                    read through Tarn's own font reader: a font the desktop\n"
+    "                    would stop on is refused, saying at which glyph\n"
+    "  build SHEET FILE.fnt\n"
+    "                    write the font of the sheet SHEET into FILE.fnt; a dumped\n"
+    "                    sheet builds back into the same bytes\n"
+    "  import FONTFILE SIZE SHEET\n"
+    "                    write a sheet of any font FreeType reads (TrueType, OpenType,\n"
+    "                    BDF, PCF...) at SIZE pixels, 4..64, into SHEET, to edit and\n"
+    "                    build; glyph 127 becomes a hollow box\n"
+    "  show FILE.fnt OUT.png TEXT [SCALE]\n"
+    "                    draw TEXT in the font with Tarn's own renderer into the PNG\n"
+    "                    picture OUT.png, each pixel SCALE x SCALE (1..16, default 1);\n"
+    "                    in TEXT a line feed breaks the line and Tarn's markup\n"
+    "                    ($b $u $i $cN $$) works\n"
+    "  --help            show this and end\n"
+    "  --version         show the version and end\n"
+    "\n"
+    "A sheet starts with the line \"tarn-font sheet 1\", then for each glyph 32..127\n"
+    "a line such as \"glyph 65 'A' advance 7 rows 13\" and that many rows of \"#\"\n"
+    "(ink) and \".\" (none), up to 16 pixels wide; lines starting with \";\" are\n"
+    "comments. The scratch folder dump and show need goes in TMPDIR (else /tmp).\n"
+    "-- ends the options: a TEXT or file after it may start with \"-\".\n"
     "Exit code: 0 when done, 1 when a file cannot be read or written (or is no font\n"
-    "or sheet), 2 for a usage error.\n";
+    "or sheet; one line on standard error names it and says why), 2 for a usage\n"
+    "error.\n";
 
 // What each command takes, for the message when it is given something else.
 struct Command {
@@ -600,7 +665,7 @@ int main(int Argc, char** Argv) {
     }
     return Run(Given.Operands);
   } catch (const UsageError& E) {
-    return UsageFailure("tarn-font", E.Text, UsageText);
+    return UsageFailure("tarn-font", E.Text);
   } catch (const ToolError& E) {
     std::cerr << "tarn-font: " << E.Text << "\n";
     return 1;

@@ -1,4 +1,4 @@
-// tarn-shot: the real desktop, run headless in a data directory, as a PNG picture.
+// tarn-shot: the real desktop, run headless in a data folder, as a PNG picture.
 //
 //   tarn-shot [--data DIR] [--script FILE] OUT.png
 //
@@ -33,10 +33,11 @@ const char* const UsageText =
     "usage: tarn-shot [--data DIR] [--script FILE] OUT.png\n"
     "       tarn-shot --help | --version\n"
     "\n"
-    "Runs the desktop without a display in DIR (default: the working directory) and\n"
-    "writes the 640 x 480 picture to OUT.png. Without a script it takes one pass of\n"
-    "the main loop after start-up. The pointer itself is not drawn. --dir DIR is the\n"
-    "same as --data DIR; -- ends the options (an OUT.png after it may start with -).\n"
+    "Runs the desktop without a display in the data folder DIR (default: the folder\n"
+    "it is started in) and writes the 640 x 480 picture to OUT.png. Without a script\n"
+    "it takes one pass of the main loop after start-up. The pointer itself is not\n"
+    "drawn. --dir DIR is the same as --data DIR; -- ends the options (an OUT.png\n"
+    "after it may start with -).\n"
     "\n"
     "A script has one step a line; blank lines and lines starting with # are skipped:\n"
     "  move X Y    put the pointer at (X, Y), then one pass\n"
@@ -53,9 +54,11 @@ const char* const UsageText =
     "and the rest of the script is not run. Each file is read as it stands: a broken\n"
     "content file stops the desktop at once, without the half second the desktop\n"
     "gives a file that may be in the middle of being saved. Nothing in DIR is changed.\n"
-    "OUT.png, the script and shot files are taken from the working directory.\n"
+    "OUT.png, the script and shot files are named from the folder tarn-shot is\n"
+    "started in.\n"
     "Exit code: 0 when the pictures are written, 1 when one cannot be or DIR or the\n"
-    "script cannot be read, 2 for a usage error (a bad script line included).\n";
+    "script cannot be read (one line on standard error names it and says why), 2 for\n"
+    "a usage error (a bad script line included).\n";
 
 struct UsageError {
   std::string Text;
@@ -72,8 +75,17 @@ struct Step {
   int32_t X = 0, Y = 0;
   std::string KeyBytes;
   long Count = 0;
-  std::string Path;
+  std::string Path;   // a shot's file, from where the caller stands
+  std::string Shown;  // ... as the script names it
 };
+
+// Path from where the caller stands, for use once the data folder is entered.
+std::string Absolute(const std::string& Path) {
+  std::error_code Err;
+  const fs::path Full = fs::absolute(Path, Err);
+  if (Err) throw FileError{FileFailure(".", Err.value())};
+  return Full.string();
+}
 
 // Keys by name: a character, or code 0 and the PC scan code for an extended key.
 std::optional<std::string> KeyByName(const std::string& Name) {
@@ -120,8 +132,9 @@ std::vector<std::string> Words(const std::string& Line) {
 
 // The whole script, checked before anything runs, so that a bad line costs no run.
 std::vector<Step> ReadScript(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) throw FileError{Path + ": cannot read the script"};
+  std::string Text, Why;
+  if (!ReadNamedFile(Path, Text, Why)) throw FileError{Why + " (the script)"};
+  std::istringstream In(Text);
   std::vector<Step> Steps;
   std::string Line;
   for (int Number = 1; std::getline(In, Line); ++Number) {
@@ -155,7 +168,7 @@ std::vector<Step> ReadScript(const std::string& Path) {
       // The file name is the rest of the line, so it may hold spaces.
       const size_t At = Line.find_first_not_of(" \t", Line.find("shot") + 4);
       if (At == std::string::npos) throw Bad("shot takes a file name");
-      S.Kind = Step::Shot, S.Path = fs::absolute(Line.substr(At)).string();
+      S.Kind = Step::Shot, S.Shown = Line.substr(At), S.Path = Absolute(S.Shown);
     } else {
       throw Bad("unknown step \"" + Verb + "\"");
     }
@@ -164,19 +177,21 @@ std::vector<Step> ReadScript(const std::string& Path) {
   return Steps;
 }
 
-// False, with the reason on standard error, when the file cannot be written.
-bool WritePicture(const std::string& Path, const std::string& Overlay) {
+// False, with the reason on standard error, when the file cannot be written. The
+// message names the file as the caller did (Shown), not as written (Path).
+bool WritePicture(const std::string& Path, const std::string& Shown, const std::string& Overlay) {
   std::string Error;
   if (WritePng(Path, RasterPictureWithOverlay(Overlay), Error)) return true;
+  if (Error.rfind(Path, 0) == 0) Error = Shown + Error.substr(Path.size());
   std::cerr << "tarn-shot: " << Error << "\n";
   return false;
 }
 
 int Run(const std::string& Dir, const std::vector<Step>& Steps, bool Scripted,
-        const std::string& OutPath) {
+        const std::string& OutPath, const std::string& OutShown) {
   std::error_code Err;
   fs::current_path(Dir, Err);
-  if (Err) throw FileError{Dir + ": cannot enter the directory (" + Err.message() + ")"};
+  if (Err) throw FileError{Dir + ": cannot enter the folder (" + Err.message() + ")"};
 
   HeadlessReset();
   FailureGrace = 0;  // each file is read once, not in the middle of a save
@@ -196,7 +211,9 @@ int Run(const std::string& Dir, const std::vector<Step>& Steps, bool Scripted,
         case Step::Pass:
           for (long I = 0; I < S.Count; ++I) MainLoopPass();
           continue;
-        case Step::Shot: Written = WritePicture(S.Path, ConsoleOverlay) && Written; continue;
+        case Step::Shot:
+          Written = WritePicture(S.Path, S.Shown, ConsoleOverlay) && Written;
+          continue;
       }
       MainLoopPass();
     }
@@ -204,10 +221,11 @@ int Run(const std::string& Dir, const std::vector<Step>& Steps, bool Scripted,
     StoppedAt = Current;
   }
 
-  if (StoppedAt < 0) return WritePicture(OutPath, ConsoleOverlay) && Written ? 0 : 1;
+  if (StoppedAt < 0) return WritePicture(OutPath, OutShown, ConsoleOverlay) && Written ? 0 : 1;
   // The stop closed the display, and closing clears the overlay: take the copy.
-  Written =
-      WritePicture(OutPath, GraphicsShown ? ConsoleOverlay : HeadlessOverlayAtClose) && Written;
+  Written = WritePicture(OutPath, OutShown,
+                         GraphicsShown ? ConsoleOverlay : HeadlessOverlayAtClose) &&
+            Written;
   std::cerr << HeadlessConsoleText << HeadlessDiagnostics;
   if (StoppedAt > 0 && Steps.back().Line != StoppedAt)
     std::cerr << "tarn-shot: the desktop stopped at script line " << StoppedAt
@@ -243,13 +261,14 @@ int main(int Argc, char** Argv) {
     const std::string Named = Given.Last(Given.Has("--dir") ? "--dir" : "--data");
     const std::string Script = Given.Last("--script");
     // Everything the caller names is taken from where the caller stands.
-    const std::string OutPath = fs::absolute(Given.Operands[0]).string();
+    const std::string OutPath = Absolute(Given.Operands[0]);
     const std::vector<Step> Steps = Script.empty() ? std::vector<Step>{} : ReadScript(Script);
     // A report names the files inside the folder the caller named.
     NamedDataFolder = Named;
-    return Run(Named.empty() ? "." : Named, Steps, Given.Has("--script"), OutPath);
+    return Run(Named.empty() ? "." : Named, Steps, Given.Has("--script"), OutPath,
+               Given.Operands[0]);
   } catch (const UsageError& E) {
-    return UsageFailure("tarn-shot", E.Text, UsageText);
+    return UsageFailure("tarn-shot", E.Text);
   } catch (const FileError& E) {
     std::cerr << "tarn-shot: " << E.Text << "\n";
     return 1;

@@ -148,7 +148,7 @@ std::string MissingLine(const std::string& Host, const std::string& Name, int16_
   if (NamedDataFolder.empty()) {
     std::error_code Err;
     const std::string Here = std::filesystem::current_path(Err).string();
-    Line += Err ? std::string("the working directory") : Escaped(Here);
+    Line += Err ? std::string("the folder it was started in") : Escaped(Here);
   } else {
     Line += "the data folder " + Folder;
   }

@@ -42,9 +42,11 @@ USAGE='usage: tarn \[--data DIR \| --shipped \| --own-or-shipped\] \[--fullscree
 expect 0    "^$USAGE"                      ""                                         --help
 expect 0    "^$USAGE       tarn --init \[DIR\]~" ""                                    -h
 expect 0    '^tarn [0-9]+\.[0-9]+\.[0-9]+~$' ""                                      --version
-# A usage error says what was wrong, then the usage, and starts nothing (no banner).
-expect 2    ""                             "^tarn: unknown option --bogus~$USAGE"     --bogus
-expect 2    ""                             "^tarn: unknown option --bogus~"           --help --bogus
+# A usage error says what was wrong, then where to read more, and starts nothing
+# (no banner).
+TRY="~Try 'tarn --help' for more information.~\$"
+expect 2    ""                             "^tarn: unknown option '--bogus'$TRY"      --bogus
+expect 2    ""                             "^tarn: unknown option '--bogus'$TRY"      --help --bogus
 expect 2    ""                             '^tarn: unexpected argument "data"'        data
 expect 2    ""                             '^tarn: --data needs a folder~'            --data
 expect 2    ""                             '^tarn: --init needs a folder~'            --init=

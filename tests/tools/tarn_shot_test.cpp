@@ -219,13 +219,15 @@ TEST(TarnShot, UsageErrorsExitWithTwoAndWhatCannotBeReadWithOne) {
                                                {"a.png", "b.png"}}) {
     const ToolRun Run = RunShot(Dir, Args);
     EXPECT_EQ(Run.Code, 2) << (Args.empty() ? "" : Args[0]);
-    EXPECT_NE(Run.Err.find("usage: tarn-shot"), std::string::npos);
+    EXPECT_NE(Run.Err.find("\nTry 'tarn-shot --help' for more information.\n"), std::string::npos)
+        << Run.Err;
   }
   for (const std::vector<std::string>& Args : {std::vector<std::string>{"--script", "missing.txt", "o.png"},
                                                {"--dir", "no-such-dir", "o.png"}}) {
     const ToolRun Run = RunShot(Dir, Args);
     EXPECT_EQ(Run.Code, 1) << Args[0];
-    EXPECT_NE(Run.Err.find("tarn-shot: " + Args[1] + ": cannot"), std::string::npos) << Run.Err;
+    EXPECT_EQ(Run.Err.rfind("tarn-shot: " + Args[1] + ": ", 0), 0u) << Run.Err;
+    EXPECT_NE(Run.Err.find("No such file or directory"), std::string::npos) << Run.Err;
     EXPECT_FALSE(fs::exists(Dir.Path() / "o.png"));
   }
 }

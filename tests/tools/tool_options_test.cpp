@@ -1,6 +1,6 @@
 // The one command-line language of Tarn's four programs: what each answers to
-// --help and --version; that a usage error says what was wrong, then the usage,
-// and exits 2; that a folder or file that cannot be read exits 1; that the data
+// --help and --version; that a usage error is two lines, what was wrong and where
+// --help is, and exits 2; that a folder or file that cannot be read exits 1; that the data
 // folder is --data DIR (with the older forms README showed still taken); and that
 // "--" ends the options.
 #include <gtest/gtest.h>
@@ -71,10 +71,18 @@ TEST_P(ToolOptionsTest, AnUnknownOptionIsAUsageErrorThatSaysWhatWasWrong) {
     EXPECT_EQ(Run.Code, 2) << Arg;
     EXPECT_EQ(Run.Out, "") << Arg;
     const std::string Name = Arg.substr(0, Arg.find('='));
-    EXPECT_EQ(Run.Err.rfind(GetParam() + ": unknown option " + Name + "\nusage: " + GetParam(), 0),
-              0u)
-        << Run.Err;
+    EXPECT_EQ(Run.Err, GetParam() + ": unknown option '" + Name + "'\nTry '" + GetParam() +
+                           " --help' for more information.\n");
   }
+}
+
+// One word for one thing: "folder", "colour"; the option --colors keeps its name.
+TEST_P(ToolOptionsTest, HelpSaysFolderAndColour) {
+  ScratchDir Dir;
+  std::string Help = RunTool(Dir, GetParam(), {"--help"}).Out;
+  for (size_t At; (At = Help.find("--colors")) != std::string::npos;) Help.erase(At, 8);
+  for (const std::string Word : {"director", "Director", "color", "Color"})
+    EXPECT_EQ(Help.find(Word), std::string::npos) << Word << " in:\n" << Help;
 }
 
 // An error wins over --help, in every program.
@@ -83,7 +91,7 @@ TEST_P(ToolOptionsTest, AUsageErrorWinsOverHelp) {
   const ToolRun Run = RunTool(Dir, GetParam(), {"--help", "--bogus"});
   EXPECT_EQ(Run.Code, 2);
   EXPECT_EQ(Run.Out, "");
-  EXPECT_EQ(Run.Err.rfind(GetParam() + ": unknown option --bogus\n", 0), 0u) << Run.Err;
+  EXPECT_EQ(Run.Err.rfind(GetParam() + ": unknown option '--bogus'\n", 0), 0u) << Run.Err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolOptionsTest,
@@ -95,6 +103,24 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolOptionsTest,
                            return Name;
                          });
 
+// tarn-font's help says what each command does, not only what it takes.
+TEST(ToolHelpTest, TarnFontExplainsEachCommand) {
+  if (!Built("tarn-font")) GTEST_SKIP() << "tarn-font is not built";
+  ScratchDir Dir;
+  const std::string Help = RunTool(Dir, "tarn-font", {"--help"}).Out;
+  for (const std::string Command : {"dump", "build", "import", "show"}) {
+    // "  dump FILE.fnt     write the sheet ...": the command at the start of an
+    // indented line, words of explanation after it or on the next line.
+    const size_t At = Help.find("\n  " + Command + " ");
+    ASSERT_NE(At, std::string::npos) << Command << " in:\n" << Help;
+    const size_t LineEnd = Help.find('\n', At + 1);
+    const std::string Next = Help.substr(LineEnd + 1, Help.find('\n', LineEnd + 1) - LineEnd - 1);
+    const std::string Line = Help.substr(At + 1, LineEnd - At - 1);
+    EXPECT_TRUE(Line.find("   ") != std::string::npos || Next.rfind("        ", 0) == 0)
+        << Command << ": " << Line;
+  }
+}
+
 // ---- Every program's command lines, their exit codes and what they say ----------
 
 struct LineCase {
@@ -102,7 +128,7 @@ struct LineCase {
   std::vector<std::string> Args;
   int Code;
   std::string Err;  // what standard error starts with
-  bool Usage;       // the usage follows the first line (usage errors only)
+  bool Usage;       // "Try 'TOOL --help'..." follows the first line (usage errors only)
 };
 
 class CommandLineTableTest : public ::testing::TestWithParam<LineCase> {};
@@ -119,8 +145,9 @@ TEST_P(CommandLineTableTest, ExitCodeAndMessage) {
   const size_t LineEnd = Run.Err.find('\n');
   ASSERT_NE(LineEnd, std::string::npos) << Run.Err;
   const std::string After = Run.Err.substr(LineEnd + 1);
-  if (C.Usage) EXPECT_EQ(After.rfind("usage: " + C.Tool + " ", 0), 0u) << Run.Err;
-  else EXPECT_EQ(After.find("usage:"), std::string::npos) << Run.Err;
+  // The line that says where to read more, never the whole help.
+  if (C.Usage) EXPECT_EQ(After, "Try '" + C.Tool + " --help' for more information.\n") << Run.Err;
+  else EXPECT_EQ(After, "") << Run.Err;
   // Nothing was written where the program ran.
   EXPECT_FALSE(fs::exists(Dir.Path() / "o.png"));
   EXPECT_FALSE(fs::exists(Dir.Path() / "-o.png"));
@@ -183,29 +210,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"tarn", {"--data", "nowhere"}, 1, "tarn: nowhere: cannot enter the folder", false},
         LineCase{"tarn", {"--data=empty.twc"}, 1, "tarn: empty.twc: cannot enter the folder", false},
-        LineCase{"tarn-check", {"nowhere"}, 1, "tarn-check: nowhere: cannot enter the directory",
+        LineCase{"tarn-check", {"nowhere"}, 1, "tarn-check: nowhere: cannot enter the folder",
                  false},
         LineCase{"tarn-check", {"--data", "nowhere"}, 1,
-                 "tarn-check: nowhere: cannot enter the directory", false},
+                 "tarn-check: nowhere: cannot enter the folder", false},
         LineCase{"tarn-check", {"--data=nowhere"}, 1,
-                 "tarn-check: nowhere: cannot enter the directory", false},
+                 "tarn-check: nowhere: cannot enter the folder", false},
         LineCase{"tarn-check", {"--mend-line-ends", "missing.twc"}, 1,
                  "tarn-check: missing.twc: No such file or directory\n", false},
         LineCase{"tarn-check", {"--mend-line-ends", "."}, 1,
                  "tarn-check: .: not a plain file; nothing was changed\n", false},
         LineCase{"tarn-shot", {"--data", "nowhere", "o.png"}, 1,
-                 "tarn-shot: nowhere: cannot enter the directory", false},
+                 "tarn-shot: nowhere: cannot enter the folder", false},
         LineCase{"tarn-shot", {"--dir", "nowhere", "o.png"}, 1,
-                 "tarn-shot: nowhere: cannot enter the directory", false},
+                 "tarn-shot: nowhere: cannot enter the folder", false},
         LineCase{"tarn-shot", {"--script", "missing.txt", "o.png"}, 1,
-                 "tarn-shot: missing.txt: cannot read the script\n", false},
+                 "tarn-shot: missing.txt: No such file or directory (the script)\n", false},
         LineCase{"tarn-font", {"dump", "missing.fnt"}, 1,
-                 "tarn-font: missing.fnt: no such font file\n", false},
+                 "tarn-font: missing.fnt: No such file or directory\n", false},
         LineCase{"tarn-font", {"dump", "empty.twc"}, 1, "tarn-font: empty.twc: empty", false},
         LineCase{"tarn-font", {"build", "missing.sheet", "o.fnt"}, 1,
-                 "tarn-font: missing.sheet: cannot read\n", false},
+                 "tarn-font: missing.sheet: No such file or directory\n", false},
         LineCase{"tarn-font", {"show", "missing.fnt", "o.png", "x", "2"}, 1,
-                 "tarn-font: missing.fnt: no such font file\n", false}),
+                 "tarn-font: missing.fnt: No such file or directory\n", false}),
     CaseName);
 
 // After "--" an argument starting with "-" is a folder or file, never an option:
@@ -215,13 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"tarn", {"--data", "-nowhere"}, 1, "tarn: -nowhere: cannot enter the folder", false},
         LineCase{"tarn-check", {"--", "-nowhere"}, 1,
-                 "tarn-check: -nowhere: cannot enter the directory", false},
+                 "tarn-check: -nowhere: cannot enter the folder", false},
         LineCase{"tarn-check", {"--quiet", "--mend-line-ends", "--", "-missing.twc"}, 1,
                  "tarn-check: -missing.twc: No such file or directory\n", false},
         LineCase{"tarn-shot", {"--data", "nowhere", "--", "-o.png"}, 1,
-                 "tarn-shot: nowhere: cannot enter the directory", false},
+                 "tarn-shot: nowhere: cannot enter the folder", false},
         LineCase{"tarn-font", {"dump", "--", "-missing.fnt"}, 1,
-                 "tarn-font: -missing.fnt: no such font file\n", false}),
+                 "tarn-font: -missing.fnt: No such file or directory\n", false}),
     CaseName);
 
 }  // namespace

@@ -35,7 +35,7 @@ const char* const TarnUsage =
 const char* const TarnHelp =
     "\n"
     "Starts the desktop. It reads its data files (defpal.tcr, info.twc, app2.twc and\n"
-    "fonts/) from the working directory, or from the folder named:\n"
+    "fonts/) from the folder it is started in, or from the folder named:\n"
     "  --data DIR     the folder DIR, as if Tarn were started there\n"
     "  --shipped      the data installed with Tarn, read-only\n"
     "  --own-or-shipped\n"
@@ -60,7 +60,8 @@ const char* const TarnHelp =
     "which file, and in which data folder, the fault lies in.\n"
     "A value is given as --data DIR or as --data=DIR; -- ends the options.\n"
     "Exit code: 0 when the desktop ends (by Esc or with its report on standard\n"
-    "output), 1 when a folder cannot be used, 2 for a usage error.\n";
+    "output), 1 when a file or folder cannot be used (one line on standard error\n"
+    "names it and says why), 2 for a usage error.\n";
 
 std::string VersionLine(const std::string& Program) {
   return Program + " " + TarnVersion + "\n";
@@ -105,7 +106,7 @@ Arguments ReadArguments(const std::vector<std::string>& Args, const std::vector<
     }
     const auto Rule = std::find_if(Rules.begin(), Rules.end(),
                                    [&](const OptionRule& R) { return R.Name == Name; });
-    if (Rule == Rules.end()) return Refuse("unknown option " + Name);
+    if (Rule == Rules.end()) return Refuse("unknown option '" + Name + "'");
     if (Rule->Value == OptionRule::NoValue && Value) return Refuse(Name + " takes no value");
     if (!Value && Rule->Value == OptionRule::NeedsValue) {
       if (I + 1 >= Args.size()) return Refuse(Name + " needs " + Rule->Needs);
@@ -121,9 +122,43 @@ Arguments ReadArguments(const std::vector<std::string>& Args, const std::vector<
   return Out;
 }
 
-int UsageFailure(const std::string& Program, const std::string& What, const std::string& Usage) {
-  std::cerr << Program << ": " << What << "\n" << Usage;
+int UsageFailure(const std::string& Program, const std::string& What) {
+  std::cerr << Program << ": " << What << "\nTry '" << Program << " --help' for more information.\n";
   return 2;
+}
+
+std::string FileFailure(const std::string& Path, int Errno) {
+  return Path + ": " + std::strerror(Errno);
+}
+
+bool ReadNamedFile(const std::string& Path, std::string& Bytes, std::string& Why) {
+  const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat St;
+  if (Fd < 0 || ::fstat(Fd, &St) != 0) {
+    Why = FileFailure(Path, errno);
+    if (Fd >= 0) ::close(Fd);
+    return false;
+  }
+  if (!S_ISREG(St.st_mode)) {
+    Why = Path + (S_ISDIR(St.st_mode) ? ": a folder, not a file" : ": not a plain file");
+    ::close(Fd);
+    return false;
+  }
+  Bytes.clear();
+  char Buffer[65536];
+  for (;;) {
+    const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got < 0) {
+      Why = FileFailure(Path, errno);
+      ::close(Fd);
+      return false;
+    }
+    if (Got == 0) break;
+    Bytes.append(Buffer, size_t(Got));
+  }
+  ::close(Fd);
+  return true;
 }
 
 namespace {
@@ -267,16 +302,66 @@ std::string ShellWord(const std::string& Word) {
 
 namespace {
 
-// One file copied into a file that must not exist yet, and made the person's own
-// to edit; on a failure nothing of it is left.
+// Writes all of Size bytes, however many calls that takes; false with errno set.
+bool WriteAll(int Fd, const char* Bytes, size_t Size) {
+  while (Size > 0) {
+    const ssize_t Done = ::write(Fd, Bytes, Size);
+    if (Done < 0 && errno == EINTR) continue;
+    if (Done < 0) return false;
+    if (Done == 0) {  // no progress and no reason: the disk takes no more
+      errno = ENOSPC;
+      return false;
+    }
+    Bytes += Done;
+    Size -= size_t(Done);
+  }
+  return true;
+}
+
+// One file copied into a file that must not exist yet (so that it is this call's
+// own), readable and writable by the person; on a failure it is removed again.
+// Each write, the flush to the disk and the close is checked: a disk that fills
+// says so ("No space left on device", "Disk quota exceeded") on the file it
+// filled on, rather than in a general "Input/output error" after the fact.
 bool CopyDataFile(const fs::path& From, const fs::path& To, std::string& Why) {
-  std::error_code E;
-  if (fs::copy_file(From, To, fs::copy_options::none, E))
-    fs::permissions(To, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, E);
-  if (!E) return true;
-  Why = To.string() + ": " + E.message();
-  std::error_code Ignored;
-  if (E != std::errc::file_exists) fs::remove(To, Ignored);
+  const int In = ::open(From.c_str(), O_RDONLY | O_CLOEXEC);
+  if (In < 0) {
+    Why = FileFailure(From.string(), errno);
+    return false;
+  }
+  struct stat St;
+  const mode_t Mode = ::fstat(In, &St) == 0 ? ((St.st_mode & 0777) | S_IRUSR | S_IWUSR) : 0644;
+  const int Out = ::open(To.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+  if (Out < 0) {
+    Why = FileFailure(To.string(), errno);
+    ::close(In);
+    return false;
+  }
+  int Failed = 0;            // errno of the first failure
+  std::string FailedOn = To.string();
+  char Buffer[65536];
+  for (;;) {
+    const ssize_t Got = ::read(In, Buffer, sizeof Buffer);
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got < 0) {
+      Failed = errno, FailedOn = From.string();
+      break;
+    }
+    if (Got == 0) break;
+    if (!WriteAll(Out, Buffer, size_t(Got))) {
+      Failed = errno;
+      break;
+    }
+  }
+  // O_CREAT applies the umask; the person's own copy is theirs to edit all the same.
+  if (!Failed && ::fchmod(Out, Mode) != 0) Failed = errno;
+  // A file system that takes writes into its cache reports a full disk only here.
+  if (!Failed && ::fsync(Out) != 0 && errno != EINVAL && errno != EROFS) Failed = errno;
+  if (::close(Out) != 0 && !Failed && errno != EINTR) Failed = errno;
+  ::close(In);
+  if (!Failed) return true;
+  Why = FileFailure(FailedOn, Failed);
+  ::unlink(To.c_str());
   return false;
 }
 
@@ -288,7 +373,7 @@ int InitDataFolder(const std::string& Dir, const fs::path& From, const std::stri
   std::error_code E;
   const fs::file_status Status = fs::status(To, E);
   if (E && E != std::errc::no_such_file_or_directory) {
-    Err << "tarn: " << Dir << ": " << E.message() << "\n";
+    Err << "tarn: " << FileFailure(Dir, E.value()) << "\n";
     return 1;
   }
   if (fs::exists(Status)) {
@@ -299,7 +384,7 @@ int InitDataFolder(const std::string& Dir, const fs::path& From, const std::stri
     }
     const bool Empty = fs::is_empty(To, E);
     if (E) {
-      Err << "tarn: " << Dir << ": " << E.message() << "\n";
+      Err << "tarn: " << FileFailure(Dir, E.value()) << "\n";
       return 1;
     }
     if (!Empty) {
@@ -321,8 +406,8 @@ int InitDataFolder(const std::string& Dir, const fs::path& From, const std::stri
     else if (It->is_regular_file(E)) Entries.emplace_back(Rel, false);
   }
   if (E || Entries.empty()) {
-    Err << "tarn: cannot read the shipped data in " << From.string()
-        << (E ? ": " + E.message() : std::string(": it is empty")) << "\n";
+    Err << "tarn: " << (E ? FileFailure(From.string(), E.value()) : From.string() + ": empty")
+        << " (the shipped data --init copies)\n";
     return 1;
   }
   std::sort(Entries.begin(), Entries.end());
@@ -334,28 +419,33 @@ int InitDataFolder(const std::string& Dir, const fs::path& From, const std::stri
       std::error_code Ignored;
       fs::remove(*It, Ignored);
     }
-    Err << "tarn: cannot make the desktop in " << Dir << ": " << Why << "; nothing was kept\n";
+    Err << "tarn: " << Why << " (making the desktop in " << Dir << "; nothing was kept)\n";
     return 1;
   };
+  // A folder of this run's own: one that was there already is never taken for it.
+  auto MakeFolder = [&](const fs::path& Folder) {
+    if (::mkdir(Folder.c_str(), 0777) == 0) return true;
+    Undo(FileFailure(Folder.string(), errno));
+    return false;
+  };
   if (!fs::exists(Status)) {
-    // The folder and any missing parents, outermost first.
+    // The folder and any missing parents, outermost first, named as given.
     std::vector<fs::path> Missing;
-    for (fs::path P = fs::absolute(To, E).lexically_normal(); !P.empty() && !fs::exists(P, E);
-         P = P.parent_path()) {
+    for (fs::path P = To.lexically_normal(); !P.empty(); P = P.parent_path()) {
+      struct stat St;
+      if (::stat(P.c_str(), &St) == 0) break;
       if (P.has_filename()) Missing.push_back(P);
       if (P == P.parent_path()) break;
     }
     for (auto It = Missing.rbegin(); It != Missing.rend(); ++It) {
-      if (!fs::create_directory(*It, E) || E)
-        return Undo(It->string() + ": " + (E ? E.message() : std::string("already there")));
+      if (!MakeFolder(*It)) return 1;
       Made.push_back(*It);
     }
   }
   for (const auto& [Rel, IsFolder] : Entries) {
     const fs::path Target = To / Rel;
     if (IsFolder) {
-      if (!fs::create_directory(Target, E) || E)
-        return Undo(Target.string() + ": " + (E ? E.message() : std::string("already there")));
+      if (!MakeFolder(Target)) return 1;
     } else {
       std::string Why;
       if (!CopyDataFile(From / Rel, Target, Why)) return Undo(Why);
@@ -394,7 +484,7 @@ std::optional<int> TakeCommandLine(int Argc, char** Argv) {
   const std::string Program = Argc > 0 && std::strchr(Argv[0], '/') ? Argv[0] : "tarn";
   switch (C.Action) {
     case CommandAction::UsageError:
-      return UsageFailure("tarn", C.Error, std::string(TarnUsage) + "(tarn --help tells more)\n");
+      return UsageFailure("tarn", C.Error);
     case CommandAction::ShowHelp: {
       std::cout << TarnUsage << TarnHelp << "\n";
       if (const std::optional<fs::path> Own = OwnDataPlace()) {

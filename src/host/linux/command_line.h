@@ -18,7 +18,7 @@ enum class CommandAction : uint8_t {
   ShowHelp,    // the usage on standard output, exit 0
   ShowVersion, // "tarn" and the version, exit 0
   InitFolder,  // copy the shipped data into InitDir, exit 0 or 1
-  UsageError,  // a message and the usage on standard error, exit 2
+  UsageError,  // what was wrong and where --help is, on standard error, exit 2
 };
 
 struct CommandLine {
@@ -67,9 +67,18 @@ struct Arguments {
 
 Arguments ReadArguments(const std::vector<std::string>& Args, const std::vector<OptionRule>& Rules);
 
-// What every program prints for a usage error, on standard error: "PROGRAM: WHAT",
-// then the usage. Returns 2, the exit code of every usage error.
-int UsageFailure(const std::string& Program, const std::string& What, const std::string& Usage);
+// What every program prints for a usage error, on standard error, in two lines:
+// "PROGRAM: WHAT", then "Try 'PROGRAM --help' for more information.". Returns 2,
+// the exit code of every usage error.
+int UsageFailure(const std::string& Program, const std::string& What);
+
+// "PATH: REASON", the reason the system's words for Errno ("File name too long"):
+// how every program names a file or folder the file system refused it.
+std::string FileFailure(const std::string& Path, int Errno);
+
+// The whole of a file named on a command line, a plain file only; false with Why,
+// "PATH: REASON", when it cannot be read.
+bool ReadNamedFile(const std::string& Path, std::string& Bytes, std::string& Why);
 
 // The version of Tarn's programs (the banner the desktop prints is its own text).
 extern const char* const TarnVersion;
@@ -110,8 +119,9 @@ std::optional<std::filesystem::path> OwnOrShippedData();
 // folder; anything else is refused with nothing changed. Says on Out what it made
 // and how to start it (with Program, the desktop's name as the person typed it;
 // with Own, Dir is the person's own desktop, which --own-or-shipped and the menu
-// start), on Err why not. Returns the exit code: 0 done, 1 refused or failed
-// (whatever it had made is removed again).
+// start), on Err why not, in one line naming the path. Returns the exit code: 0
+// done, 1 refused or failed (whatever it had made is removed again; nothing that
+// was there before is touched).
 int InitDataFolder(const std::string& Dir, const std::filesystem::path& From,
                    const std::string& Program, std::ostream& Out, std::ostream& Err,
                    bool Own = false);

@@ -59,10 +59,16 @@ bool WritePngTo(FILE* Out, const std::string& Path, const RgbPicture& Picture, s
 bool WritePng(const std::string& Path, const RgbPicture& Picture, std::string& Error) {
   FilePtr Out(std::fopen(Path.c_str(), "wb"));
   if (!Out) {
-    Error = Path + ": cannot write";
+    Error = Path + ": cannot write (" + std::strerror(errno) + ")";
     return false;
   }
-  return WritePngTo(Out.get(), Path, Picture, Error);
+  if (!WritePngTo(Out.get(), Path, Picture, Error)) return false;
+  // A full disk may show only when the last of the file goes out.
+  if (std::fclose(Out.release()) != 0) {
+    Error = Path + ": cannot write (" + std::strerror(errno) + ")";
+    return false;
+  }
+  return true;
 }
 
 NewPng WriteNewPng(const std::string& Path, const RgbPicture& Picture, std::string& Error) {
@@ -92,7 +98,7 @@ NewPng WriteNewPng(const std::string& Path, const RgbPicture& Picture, std::stri
 bool ReadPng(const std::string& Path, RgbPicture& Picture, std::string& Error) {
   FilePtr In(std::fopen(Path.c_str(), "rb"));
   if (!In) {
-    Error = Path + ": cannot read";
+    Error = Path + ": cannot read (" + std::strerror(errno) + ")";
     return false;
   }
   png_structp Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

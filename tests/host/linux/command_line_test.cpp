@@ -1,8 +1,12 @@
 #include "host/linux/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 #include <filesystem>
@@ -100,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     UsageErrors, ReadCommandLineTest,
     ::testing::Values(
-        ReadCase{{"--bogus"}, A::UsageError, "", false, "", {}, "unknown option --bogus"},
-        ReadCase{{"--bogus=1"}, A::UsageError, "", false, "", {}, "unknown option --bogus"},
-        ReadCase{{"-x"}, A::UsageError, "", false, "", {}, "unknown option -x"},
+        ReadCase{{"--bogus"}, A::UsageError, "", false, "", {}, "unknown option '--bogus'"},
+        ReadCase{{"--bogus=1"}, A::UsageError, "", false, "", {}, "unknown option '--bogus'"},
+        ReadCase{{"-x"}, A::UsageError, "", false, "", {}, "unknown option '-x'"},
         // An error wins over --help.
         ReadCase{{"--help", "--bogus"}, A::UsageError, "", false, "", {}, "--bogus"},
         ReadCase{{"mine"}, A::UsageError, "", false, "", {}, "unexpected argument \"mine\""},
@@ -161,10 +165,10 @@ TEST(ReadArgumentsTest, OptionsValuesOperandsAndTheEndOfTheOptions) {
       {{"--data="}, "! --data needs a folder"},
       {{"--init="}, "! --init needs a folder"},
       {{"--quiet=1"}, "! --quiet takes no value"},
-      {{"--loud"}, "! unknown option --loud"},
-      {{"--loud=1"}, "! unknown option --loud"},
-      {{"-q"}, "! unknown option -q"},
-      {{"x", "--loud", "--data"}, "! unknown option --loud"},
+      {{"--loud"}, "! unknown option '--loud'"},
+      {{"--loud=1"}, "! unknown option '--loud'"},
+      {{"-q"}, "! unknown option '-q'"},
+      {{"x", "--loud", "--data"}, "! unknown option '--loud'"},
   };
   for (const auto& [Args, Want] : Cases) {
     const Arguments Got = ReadArguments(Args, Rules);
@@ -387,5 +391,74 @@ TEST_F(InitDataFolderTest, AFailureHalfWayRemovesEverythingItMade) {
   EXPECT_NE(Run.Err.find("nothing was kept"), std::string::npos) << Run.Err;
   EXPECT_EQ(Tree(Dir.Path()), Before);
 }
+
+// ---- --init onto a disk that is full, or fills during the copy ----------------------
+
+// A small tmpfs of its own, mounted while the object lives; Mounted is false where
+// this process may not mount.
+struct SmallDisk {
+  explicit SmallDisk(const fs::path& At, const std::string& Size) : Place(At) {
+    fs::create_directory(Place);
+    Mounted = ::mount("tarn-test", Place.c_str(), "tmpfs", 0, ("size=" + Size).c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (Mounted) ::umount2(Place.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  fs::path Place;
+  bool Mounted = false;
+};
+
+// Writes to Path until the disk takes no more.
+void FillUp(const fs::path& Path) {
+  std::FILE* F = std::fopen(Path.c_str(), "wb");
+  ASSERT_NE(F, nullptr);
+  const std::string Block(4096, 'x');
+  while (std::fwrite(Block.data(), 1, Block.size(), F) == Block.size() && std::fflush(F) == 0) {
+  }
+  std::fclose(F);
+}
+
+struct FullDiskCase {
+  const char* Name;
+  const char* Size;        // of the disk
+  bool FullBefore;         // filled before --init starts
+  bool FolderThere;        // --init fills an empty folder that was there already
+};
+
+class InitOntoAFullDiskTest : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(InitOntoAFullDiskTest, SaysSoNamingTheFileAndKeepsNothing) {
+  const FullDiskCase& C = GetParam();
+  ScratchDir Dir;
+  SmallDisk Disk(Dir.Path() / "disk", C.Size);
+  if (!Disk.Mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
+  if (C.FullBefore) FillUp(Disk.Place / "filler");
+  if (C.FolderThere) fs::create_directory(Disk.Place / "desk");
+  const auto Before = Tree(Disk.Place);
+  std::ostringstream Out, Err;
+  const int Code = InitDataFolder("disk/desk", SourceDir() / "data", "tarn", Out, Err);
+  EXPECT_EQ(Code, 1);
+  EXPECT_EQ(Out.str(), "");
+  const std::string Said = Err.str();
+  // "tarn: disk/desk/FILE: No space left on device (...)": the file it filled on, in one line.
+  EXPECT_EQ(Said.rfind("tarn: disk/desk/", 0), 0u) << Said;
+  EXPECT_NE(Said.find(": No space left on device"), std::string::npos) << Said;
+  EXPECT_EQ(Said.find("Input/output error"), std::string::npos) << Said;
+  EXPECT_EQ(Said.find('\n'), Said.size() - 1) << Said;
+  EXPECT_NE(Said.find("nothing was kept"), std::string::npos) << Said;
+  // What it made went again; what was there stayed, the empty folder too.
+  EXPECT_EQ(Tree(Disk.Place), Before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, InitOntoAFullDiskTest,
+    ::testing::Values(FullDiskCase{"FullBefore", "256k", true, false},
+                      FullDiskCase{"FullBeforeIntoAnEmptyFolder", "256k", true, true},
+                      // the shipped data is over 100 KB: the disk fills part of the way
+                      FullDiskCase{"FillsDuringTheCopy", "64k", false, false},
+                      FullDiskCase{"FillsDuringTheCopyIntoAnEmptyFolder", "64k", false, true}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
