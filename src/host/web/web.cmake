@@ -210,6 +210,11 @@ add_test(NAME web_workshop COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/wo
   ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/web-tests/node_modules)
 set_tests_properties(web_workshop PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
   LABELS browser)
+# What the workshop keeps in the browser: drafts, each file's undo, two pages, no room.
+add_test(NAME web_keep COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/keep_test.js
+  ${TARN_SITE} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/web-tests/node_modules)
+set_tests_properties(web_keep PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
+  LABELS browser)
 endif()
 
 # The web benchmarks' floors (make bench, bench/web_bench.js): a page that puts one
