@@ -62,14 +62,19 @@ target_link_options(tarn_web PRIVATE ${TARN_WEB_LINK})
 set(TARN_MINIFY sh ${TARN_WEB}/workshop/minify.sh)
 add_custom_command(TARGET tarn_web POST_BUILD
   COMMAND ${TARN_MINIFY} $<TARGET_FILE:tarn_web> $<TARGET_FILE:tarn_web> VERBATIM)
+# workshop_page.js imports the kept files' schema (workshop/keep.mjs): bundled with it.
 function(tarn_site_file f out)
-  if(f MATCHES "\\.js$")
+  set(imports)
+  if(f STREQUAL "workshop_page.js")
+    set(how ${TARN_MINIFY} --bundle ${TARN_WEB}/${f} ${TARN_SITE}/${f})
+    set(imports ${TARN_WEB}/workshop/keep.mjs)
+  elseif(f MATCHES "\\.js$")
     set(how ${TARN_MINIFY} ${TARN_WEB}/${f} ${TARN_SITE}/${f})
   else()
     set(how ${CMAKE_COMMAND} -E copy ${TARN_WEB}/${f} ${TARN_SITE}/${f})
   endif()
   add_custom_command(OUTPUT ${TARN_SITE}/${f} COMMAND ${how}
-    DEPENDS ${TARN_WEB}/${f} ${TARN_WEB}/workshop/minify.sh VERBATIM)
+    DEPENDS ${TARN_WEB}/${f} ${imports} ${TARN_WEB}/workshop/minify.sh VERBATIM)
   set(${out} ${${out}} ${TARN_SITE}/${f} PARENT_SCOPE)
 endfunction()
 set(TARN_PAGE_FILES index.html tarn.css page.js)
@@ -211,6 +216,11 @@ set_tests_properties(web_workshop PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN
 add_test(NAME web_folder_in COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/folder_in_test.js
   ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/web-tests/node_modules)
 set_tests_properties(web_folder_in PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
+  LABELS browser)
+# What the workshop keeps in the browser: drafts, each file's undo, two pages, no room.
+add_test(NAME web_keep COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/keep_test.js
+  ${TARN_SITE} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/web-tests/node_modules)
+set_tests_properties(web_keep PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
   LABELS browser)
 endif()
 

@@ -8,7 +8,12 @@
 //   window.tarnWorkshop.tab     the file in the editor ("fonts/" for the list)
 //   window.tarnWorkshop.editor  the editor (workshop.js's createEditor)
 //   window.tarnWorkshop.folder  the page's files as the workshop holds them (a Map)
-"use strict";
+//   window.tarnWorkshop.drafts  text not saved, by file name (a Map), kept as typed
+//
+// The site's copy is bundled with the one module it imports (keep.mjs, the kept
+// files' schema), so that the kept folder is read before workshop.js has loaded.
+import { readKept } from "./workshop/keep.mjs";
+
 (() => {
   const Editable = ["info.twc", "app2.twc", "defpal.tcr"];
   const PaletteName = "defpal.tcr";
@@ -18,9 +23,18 @@
   let keep = null;       // the kept folder (IndexedDB), or null when the browser keeps none
   let shipped = null;    // the shipped data, a Map
   let folder = new Map();  // the page's files as they stand
-  const drafts = new Map();  // what the editor held of a file not saved, by name
+  // Text not saved, by name: the editor's for its tab, kept in the browser as typed.
+  const drafts = new Map();
+  const draftsDue = new Set();  // drafts changed and not yet written to the browser
+  let draftTimer = null;
+  const DraftMs = 300;
+  const unkept = new Set();  // files saved to the desktop that the browser refused to keep
+  let keptAtStart = null;  // {files, drafts} as read before the first picture
+  let forgetKeptDrafts = false;  // a link's folder was opened in place of them
+  const pageTitle = document.title;
   let tab = "app2.twc";
   let editor = null;
+  let inEditor = null;   // the file the editor holds, once it holds one
   let checker = null, lastCheck = 0;
   const checks = new Map();  // id of a check asked for -> its resolve
   let fault = null;      // the place where the desktop stopped, while it is stopped
@@ -28,7 +42,7 @@
   let openedFromLink = null;  // a link's folder to keep once the workshop is up
   let linkProblem = "";
   const workshop = { ready: null, get tab() { return tab; }, get editor() { return editor; },
-    get folder() { return folder; } };
+    get folder() { return folder; }, get drafts() { return drafts; } };
   window.tarnWorkshop = workshop;
 
   const asList = files => [...files].map(([name, bytes]) => ({ name, bytes }));
@@ -55,39 +69,11 @@
 
   // ---- The first folder: the one kept, or one a link brings ----
 
-  // The kept folder straight from IndexedDB, as keep.mjs keeps it, so that the first
-  // picture waits for no script.
-  function readKept() {
-    return new Promise(resolve => {
-      let request;
-      try {
-        request = indexedDB.open("tarn-workshop", 1);
-      } catch {
-        return resolve(null);
-      }
-      request.onupgradeneeded = () => request.result.createObjectStore("folders");
-      request.onerror = request.onblocked = () => resolve(null);
-      request.onsuccess = () => {
-        const db = request.result;
-        try {
-          const get = db.transaction("folders", "readonly").objectStore("folders").get("data");
-          get.onsuccess = () => {
-            db.close();
-            const record = get.result;
-            resolve(record && record.version === 1 && Array.isArray(record.files)
-              ? new Map(record.files.map(f => [f.name, new Uint8Array(f.bytes)])) : null);
-          };
-          get.onerror = () => { db.close(); resolve(null); };
-        } catch {
-          db.close();
-          resolve(null);
-        }
-      };
-    });
-  }
-
   window.tarnFirstFolder = async () => {
-    const kept = await readKept();
+    // Straight from IndexedDB, so that the first picture waits for no script.
+    keptAtStart = await readKept();
+    const kept = keptAtStart && keptAtStart.files;
+    const draftNames = keptAtStart ? [...keptAtStart.drafts.keys()] : [];
     if (location.hash.startsWith("#data=")) {
       await loadWorkshop();
       shipped = asMap(await tarn.shippedFiles());
@@ -95,9 +81,11 @@
       history.replaceState(null, "", location.pathname + location.search);
       if (got && got.error) {
         linkProblem = `The link's folder was not opened: ${got.error}.`;
-      } else if (got && (!kept || sameFolder(kept, got.files) ||
-          confirm("This link brings a data folder of its own. Open it in place of the files kept on this page?"))) {
+      } else if (got && (((!kept || sameFolder(kept, got.files)) && !draftNames.length) ||
+          confirm("This link brings a data folder of its own. Open it in place of the files kept on this page" +
+            (draftNames.length ? ` and the drafts not saved (${draftNames.join(", ")})?` : "?")))) {
         openedFromLink = got.files;
+        forgetKeptDrafts = true;
         return asList(got.files);
       }
     }
@@ -169,25 +157,96 @@
     tarn.writeFile(name, bytes);
     folder.set(name, bytes.slice());
     drafts.delete(name);
+    draftsDue.delete(name);
     tellChecker();
-    if (keep) keep.save(folder).catch(error => say(error.message, true));
+    if (keep) {
+      keep.saveFile(name, bytes, folder).then(() => {
+        unkept.delete(name);
+        showUnsaved();
+      }, error => {
+        unkept.add(name);
+        notKept(name, error);
+      });
+    }
+    showUnsaved();
     if (name === PaletteName) tarn.restart();  // the palette is read at start-up
   }
 
+  // The browser refused to keep a file or a draft: the text stays where it is, marked.
+  function notKept(name, error) {
+    say(`${name} is not kept in this browser: ${error.message}. Its text stays in the editor, not kept.`, true);
+    showUnsaved();
+  }
+
+  // A pause saves the text as it stood then, if it still stands so and checks clean,
+  // on its tab or not.
   function pause(bytes) {
     const name = tab;
+    noteText(name, bytes);
     check(name, bytes).then(result => {
-      if (clean(result, name) && tab === name && same(editor.bytes(), bytes) && !same(folder.get(name) || [], bytes))
-        save(name, bytes);
+      if (clean(result, name) && drafts.has(name) && same(drafts.get(name), bytes)) save(name, bytes);
     });
+  }
+
+  // ---- Drafts and what is not saved ----
+
+  const fileBytes = name => folder.get(name) || new Uint8Array(0);
+  const isUnsaved = name => drafts.has(name) || unkept.has(name);
+  const anyUnsaved = () => drafts.size > 0 || unkept.size > 0;
+
+  // The text a tab holds: a draft while it differs from the file the desktop reads.
+  function noteText(name, bytes) {
+    const had = drafts.get(name);
+    if (same(bytes, fileBytes(name))) drafts.delete(name);
+    else drafts.set(name, bytes);
+    if (had !== drafts.get(name)) {
+      draftsDue.add(name);
+      clearTimeout(draftTimer);
+      draftTimer = setTimeout(writeDrafts, DraftMs);
+    }
+    showUnsaved();
+  }
+
+  // The drafts changed since the last write, into the browser now.
+  function writeDrafts() {
+    clearTimeout(draftTimer), draftTimer = null;
+    if (!keep) return draftsDue.clear();
+    for (const name of draftsDue) {
+      const bytes = drafts.get(name);
+      (bytes ? keep.keepDraft(name, bytes) : keep.dropDraft(name)).catch(error => notKept(name, error));
+    }
+    draftsDue.clear();
+  }
+
+  // The editor's text noted and every draft written: before the tab is left or hidden.
+  function keepAll() {
+    if (editor && inEditor) noteText(inEditor, editor.bytes());
+    writeDrafts();
+  }
+
+  function showUnsaved() {
+    for (const button of document.querySelectorAll("#workshop .tabs button")) {
+      const name = button.dataset.file, unsaved = isUnsaved(name);
+      button.textContent = unsaved ? `\u2022 ${name}` : name;
+      button.classList.toggle("unsaved", unsaved);
+      button.title = !unsaved ? "" : unkept.has(name) && !drafts.has(name)
+        ? "Saved to the desktop, not kept in this browser" : "Not saved: kept here as a draft";
+    }
+    document.title = anyUnsaved() ? `\u2022 ${pageTitle}` : pageTitle;
+  }
+
+  // Asks before a new folder takes the place of the drafts; true to go on.
+  function forgetDrafts(what) {
+    if (!drafts.size) return true;
+    return confirm(`${what} forgets the drafts not saved (${[...drafts.keys()].join(", ")}). Go on?`);
   }
 
   // ---- Tabs ----
 
   function showTab(name) {
-    if (editor && tab !== "fonts/") {
+    if (editor && inEditor) {
       editor.flush();
-      if (editor.edited && !same(editor.bytes(), folder.get(tab) || [])) drafts.set(tab, editor.bytes());
+      keepAll();
     }
     tab = name;
     for (const button of document.querySelectorAll("#workshop .tabs button"))
@@ -199,6 +258,7 @@
     $("findings").replaceChildren();
     findings = [];
     if (fonts) {
+      inEditor = null;
       $("fonts").tBodies[0].replaceChildren(...W.fontList(folder).map(f => {
         const row = document.createElement("tr");
         for (const v of [f.name, String(f.size), f.isFont ? "yes" : "no: no font header"]) {
@@ -209,8 +269,9 @@
         return row;
       }));
     } else {
-      const bytes = drafts.get(name) || folder.get(name) || new Uint8Array(0);
-      editor.load(bytes);
+      const bytes = drafts.get(name) || fileBytes(name);
+      editor.open(name, bytes);
+      inEditor = name;
       markEditor();
       check(name, bytes);
     }
@@ -246,15 +307,68 @@
   }
 
   // A new folder for the page: the desktop started on it, kept, in the editor.
+  // The drafts are forgotten with the old folder (asked for before).
   async function useFolder(files, what) {
-    drafts.clear();
+    clearTimeout(draftTimer), draftTimer = null;
+    drafts.clear(), draftsDue.clear(), unkept.clear();
+    inEditor = null;
     await tarn.startOn(files ? asList(files) : null);
-    if (keep) {
-      if (files) await keep.save(folder);
-      else await keep.clear();
-    }
     showTab(tab);
     say(what);
+    if (keep) {
+      try {
+        if (files) await keep.save(folder), await keep.dropDrafts();
+        else await keep.clear();
+      } catch (error) {
+        if (files) unkept.add(...folder.keys());
+        say(`${what} It is not kept in this browser: ${error.message}.`, true);
+        showUnsaved();
+      }
+    }
+  }
+
+  // Another tab of the page kept a file it saved, or another folder: this tab shows it,
+  // and text of its own not saved stays here as a draft (written again, since that
+  // tab's save dropped the draft of the same name).
+  async function heard(message) {
+    keepAll();
+    if (message.kind === "file") {
+      const { name, bytes } = message;
+      // A save here the browser would not keep is text of this tab's too.
+      const mine = drafts.get(name) || (unkept.has(name) ? fileBytes(name) : null);
+      unkept.delete(name);
+      folder.set(name, bytes);
+      if (tarn.state !== "starting") tarn.writeFile(name, bytes);
+      tellChecker();
+      if (mine && !same(mine, bytes)) {
+        drafts.set(name, mine);
+        draftsDue.add(name);
+        writeDrafts();
+        say(`${name} was saved in another tab of this page. The text here is not that one: it is kept as a draft, not saved.`, true);
+      } else {
+        drafts.delete(name);
+        if (inEditor === name) {
+          editor.load(bytes);
+          markEditor();
+          check(name, bytes);
+        }
+        say(`${name} was saved in another tab of this page, and is shown here as saved.`);
+      }
+      showUnsaved();
+      if (name === PaletteName && tarn.state !== "starting") tarn.restart();
+      return;
+    }
+    if (message.kind !== "folder") return;
+    const files = await keep.load();
+    await tarn.startOn(files ? asList(files) : null);
+    for (const [name, bytes] of drafts) if (same(bytes, fileBytes(name))) drafts.delete(name);
+    for (const name of drafts.keys()) draftsDue.add(name);
+    writeDrafts();
+    inEditor = null;
+    showTab(tab);
+    say(drafts.size
+      ? `Another tab of this page opened a data folder. The text not saved here is kept as drafts: ${[...drafts.keys()].join(", ")}.`
+      : "Another tab of this page opened a data folder: it is shown here too.", drafts.size > 0);
   }
 
   // ---- Files in and out ----
@@ -275,6 +389,8 @@
       bringing = false;
     }
     if (got.error) return say(`Nothing was changed: ${got.error}.`, true);
+    if (!forgetDrafts(got.replaced ? "Opening this folder" : "Bringing in these files"))
+      return say("Nothing was changed: the drafts not saved are kept.", true);
     await useFolder(got.files, got.replaced ? `A data folder of ${got.files.size} files was opened.`
       : `Brought in: ${got.brought.join(", ")}.`);
   }
@@ -349,7 +465,8 @@
         .catch(error => say(error.message, true));
     });
     $("shipped").addEventListener("click", () => {
-      if (!confirm("Back to the shipped desktop: the files kept on this page are forgotten. Go back?")) return;
+      const unsaved = drafts.size ? ` and the drafts not saved (${[...drafts.keys()].join(", ")})` : "";
+      if (!confirm(`Back to the shipped desktop: the files kept on this page${unsaved} are forgotten. Go back?`)) return;
       useFolder(null, "Back to the shipped desktop.").catch(error => say(error.message, true));
     });
   }
@@ -366,22 +483,47 @@
     }
     folder = asMap(tarn.listFiles());
     if (openedFromLink && keep) await keep.save(folder);
+    // The drafts kept from before: shown as drafts; those the files now hold are done.
+    if (keep) {
+      const kept = keptAtStart ? keptAtStart.drafts : await keep.loadDrafts().catch(() => new Map());
+      if (forgetKeptDrafts) await keep.dropDrafts().catch(() => {});
+      else for (const [name, bytes] of kept) {
+        if (same(bytes, fileBytes(name))) keep.dropDraft(name).catch(() => {});
+        else drafts.set(name, bytes);
+      }
+      keep.onHeard(message => heard(message).catch(error => say(error.message, true)));
+    }
     startChecker();
     editor = W.createEditor({
       parent: $("editor"), codePage: tarn.codePage(), bytes: folder.get(tab),
-      onChange: bytes => check(tab, bytes),
+      onChange: bytes => {
+        noteText(tab, bytes);
+        check(tab, bytes);
+      },
       onPause: pause,
       onSave: bytes => save(tab, bytes),
       onRefused: chars => say(`Left out: ${chars}: no such character in the PC code page.`, true),
     });
     wireButtons();
+    // Nothing typed is lost on a tab switch, a reload or a closed page; closing the
+    // page while anything is not saved asks first.
+    document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") keepAll(); });
+    window.addEventListener("pagehide", keepAll);
+    window.addEventListener("beforeunload", event => {
+      keepAll();
+      if (!anyUnsaved()) return;
+      event.preventDefault();
+      event.returnValue = "";
+    });
     tarn.events.addEventListener("started", started);
     tarn.events.addEventListener("ended", ended);
     $("workshop").hidden = false;
     showTab(tab);
     if (tarn.state === "ended") ended();
+    showUnsaved();
     if (linkProblem) say(linkProblem, true);
     else if (openedFromLink) say("The link's folder was opened.");
+    else if (drafts.size) say(`Drafts kept from before, not saved: ${[...drafts.keys()].join(", ")}.`);
   }
 
   workshop.ready = new Promise((resolve, reject) => {

@@ -30,6 +30,8 @@ import { editorPlaceOfTarnPlace, tarnPlaceOfOffset } from "./places.mjs";
 //   view              the EditorView
 //   bytes()           the bytes shown; edited: whether they are the file's no more
 //   load(bytes)       another file (or the same afresh): no history, no marks
+//   open(name, bytes) the file of that name: its own history and marks back when the
+//                     editor last held it with these very bytes, else as load
 //   mark(places, {reveal})   marks Tarn's places [{line, column, kind, message}],
 //                     kind "fault" (the default), "error" or "warning"; mark([]) clears;
 //                     reveal puts the cursor on the first and scrolls to it
@@ -42,6 +44,9 @@ export function createEditor({
 }) {
   const page = asCodePage(codePage);
   let file = bytes, edited = false, timer = null;
+  // Each file's own state (its history with it) while another is shown, by name.
+  let current = null;
+  const held = new Map();
 
   const shown = () => (edited ? bytesOf(view.state, page) : file);
   const pause = () => { timer = null; onPause(shown()); };
@@ -87,6 +92,19 @@ export function createEditor({
       file = bytes, edited = false;
       view.setState(stateOf(file));
     },
+    open(name, bytes) {
+      clearTimeout(timer), timer = null;
+      if (current !== null) held.set(current, { state: view.state, file, edited });
+      current = name;
+      const was = held.get(name);
+      if (was && sameBytes(was.edited ? bytesOf(was.state, page) : was.file, bytes)) {
+        file = was.file, edited = was.edited;
+        view.setState(was.state);
+      } else {
+        file = bytes, edited = false;
+        view.setState(stateOf(file));
+      }
+    },
     mark(places, { reveal = false } = {}) {
       const now = shown();
       // A place with no line (a missing file, a font) marks nothing in a text.
@@ -108,6 +126,8 @@ export function createEditor({
     destroy() { clearTimeout(timer), timer = null; view.destroy(); },
   };
 }
+
+const sameBytes = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 
 // CodeMirror's standard keys, but for Enter (above) and deleting, which here takes one
 // character: a file of Tarn's has no indentation to take away whole.
