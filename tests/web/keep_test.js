@@ -217,7 +217,8 @@ const cases = [
     expectEqual(page.dialogs.join(","), "beforeunload", "the dialogs with a draft");
     await page.click("#save");
     page.dialogs.length = 0;
-    await pause(200);
+    // Saved once the page marks nothing as unsaved any more.
+    await page.waitForFunction(() => !document.title.startsWith("\u2022"), { timeout: 5000 });
     await reload(page);
     expectEqual(page.dialogs.join(","), "", "the dialogs once saved");
   }],
