@@ -231,8 +231,10 @@ const cases = [
     await page.click("#download");
     const [zip] = await downloaded(page);
     expectEqual(zip.name, "tarn-data.zip", "the download's name");
+    // The click may return before its question is answered (Firefox): wait for the page's word.
+    await page.evaluate(() => { document.getElementById("message").textContent = ""; });
     await page.click("#shipped");
-    await page.waitForFunction(() => tarn.state === "running");
+    await page.waitForFunction(() => tarn.state === "running" && /shipped/.test(document.getElementById("message").textContent));
     expectEqual(sorted(await folderOf(page)), sorted(shippedFolder()), "the folder back at the shipped one");
     await openFiles(page, [scratchFile("tarn-data.zip", zip.bytes)]);
     await page.waitForFunction(() => /opened/.test(document.getElementById("message").textContent), { timeout: 5000 });
