@@ -241,6 +241,18 @@ const cases = [
     expectEqual(sorted(await folderOf(page)), sorted(before), "the folder opened from the zip");
   }],
 
+  ["an edit whose pause is still due is not carried into the shipped folder gone back to", async ({ url }) => {
+    const page = await open(url);
+    await typeAtLineEnd(page, 5, "4", { back: 1 });
+    // At once, within the editor's half-second pause.
+    await page.click("#shipped");
+    await page.waitForFunction(() => tarn.state === "running" && /shipped/.test(document.getElementById("message").textContent));
+    await pause(1500);
+    expectEqual(sorted(await folderOf(page)), sorted(shippedFolder()), "the folder after the pause was due");
+    expectEqual(await page.evaluate(() => String.fromCharCode(...tarnWorkshop.editor.bytes())), App2,
+      "the editor");
+  }],
+
   ["a reload keeps the edits; \"Back to the shipped desktop\" restores data/", async ({ url }) => {
     const page = await open(url);
     await typeAtLineEnd(page, 5, "4", { back: 1 });

@@ -248,6 +248,9 @@
   // A new folder for the page: the desktop started on it, kept, in the editor.
   async function useFolder(files, what) {
     drafts.clear();
+    // The editor's text belongs to the folder being left: no pause of it due yet may
+    // save it into the new one, nor may it stay on there as a draft.
+    if (editor && tab !== "fonts/") editor.load(editor.bytes());
     await tarn.startOn(files ? asList(files) : null);
     if (keep) {
       if (files) await keep.save(folder);
