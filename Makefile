@@ -24,10 +24,10 @@ TEST_PACKAGES    := libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb 
                     imagemagick weston desktop-file-utils man-db strace libx11-dev lintian \
                     appstream x11-utils git time twm openbox
 PACKAGES    := $(RUN_PACKAGES) $(DEB_PACKAGES) $(RPM_PACKAGES) $(TEST_PACKAGES)
-# The page: emscripten (with node and python3); its tests add Chromium, npm (for
+# The page: emscripten (with node and python3); its tests add Chromium, Firefox ESR, npm (for
 # puppeteer-core) and GoogleTest's sources.
 WEB_PACKAGES      := emscripten
-WEB_TEST_PACKAGES := chromium libgtest-dev
+WEB_TEST_PACKAGES := chromium firefox-esr libgtest-dev
 CMAKE_ARGS  ?=
 SANITIZE    := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 FUZZ_SECONDS ?= 10

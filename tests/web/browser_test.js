@@ -155,7 +155,7 @@ const cases = [
       window.addEventListener("keydown", e => prevented.push(`${e.key}:${e.defaultPrevented}`));
     });
     const keys = [["F5"], ["F11"], ["F12"], ["Control", "r"], ["Control", "w"], ["Alt", "f"], ["Tab"],
-      ["a"], ["ArrowDown"], ["Space"], ["PageDown"]];
+      ["a"], ["ArrowDown"], [" "], ["PageDown"]];
     for (const combo of keys) {
       for (const k of combo) await page.keyboard.down(k);
       for (const k of combo.slice().reverse()) await page.keyboard.up(k);

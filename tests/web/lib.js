@@ -1,6 +1,7 @@
-// What the browser tests and the web benchmarks share: Chromium driven by
-// puppeteer-core, a small static server for the page's folder, tarn-shot's
-// pictures, and reading pictures inside the page.
+// What the browser tests and the web benchmarks share: Chromium or Firefox driven
+// by puppeteer-core (TARN_BROWSER=chromium, the default, or firefox), a small
+// static server for the page's folder, tarn-shot's pictures, reading pictures
+// inside the page, and one temporary folder for all of it.
 "use strict";
 const child = require("node:child_process");
 const fs = require("node:fs");
@@ -10,6 +11,43 @@ const path = require("node:path");
 
 // Exit code for "skipped" (ctest's SKIP_RETURN_CODE).
 const Skipped = 77;
+
+// One temporary folder for the whole test process: the data copies, tarn-shot's
+// pictures, the browsers' profiles and whatever the browsers and the tools put in
+// TMPDIR, which points into it from here on. It goes, whole, as the process ends:
+// passed, failed, thrown or interrupted.
+// Its name is short: Chromium's socket inside it must stay under 108 bytes.
+const Temp = fs.mkdtempSync(path.join(os.tmpdir(), "tarn-web-"));
+process.env.TMPDIR = Temp;
+const running = new Set();  // the browsers' processes, stopped before their profiles go
+process.on("exit", () => {
+  for (const browser of running) {
+    if (browser.exitCode !== null || browser.signalCode !== null) continue;
+    // Each browser leads a process group of its own (puppeteer starts it detached):
+    // its helpers go with it.
+    try {
+      process.kill(-browser.pid, "SIGKILL");
+    } catch {
+      browser.kill("SIGKILL");
+    }
+  }
+  try {
+    fs.rmSync(Temp, { recursive: true, force: true, maxRetries: 5 });
+  } catch (error) {
+    console.log(`the temporary folder ${Temp} could not be removed: ${error.message}`);
+  }
+});
+// The signals end the process through "exit" above, with the shell's status for them.
+for (const [signal, number] of [["SIGINT", 2], ["SIGTERM", 15], ["SIGHUP", 1]])
+  process.on(signal, () => {
+    console.log(`interrupted by ${signal}`);
+    process.exit(128 + number);
+  });
+
+// A folder of its own inside the temporary folder.
+function tempFolder(prefix = "scratch-") {
+  return fs.mkdtempSync(path.join(Temp, prefix));
+}
 
 // puppeteer-core from the folder `npm ci` installed it in, or null.
 function loadPuppeteer(modules) {
@@ -31,20 +69,82 @@ function findOnPath(name) {
   return null;
 }
 
-// Chromium, headless, on a fresh profile that is removed with the browser.
+// The browsers the tests run in, by the names their packages install.
+const Browsers = {
+  chromium: { names: ["chromium", "chromium-browser"] },
+  firefox: { names: ["firefox-esr", "firefox"] },
+};
+
+// The browser the tests run in: TARN_BROWSER, or Chromium.
+function browserName() {
+  const name = process.env.TARN_BROWSER || "chromium";
+  if (!Browsers[name]) throw new Error(`TARN_BROWSER=${name}: not one of ${Object.keys(Browsers).join(", ")}`);
+  return name;
+}
+
+// The browser's program on PATH, or null.
+function findBrowser(name = browserName()) {
+  for (const program of Browsers[name].names) {
+    const found = findOnPath(program);
+    if (found) return found;
+  }
+  return null;
+}
+
+// Ends the test as skipped, in one line, when the browser is not installed.
+function skipWithoutBrowser(name = browserName()) {
+  if (findBrowser(name)) return;
+  console.log(`${name} not found on PATH: skipped`);
+  process.exit(Skipped);
+}
+
+// What Chromium's flags for the screen ask for, as Firefox's preferences and
+// arguments: the device pixel ratio and the window's size.
+function firefoxScreen(extraArgs) {
+  const prefs = {}, args = [];
+  for (const arg of extraArgs) {
+    let m;
+    if ((m = /^--force-device-scale-factor=([\d.]+)$/.exec(arg))) prefs["layout.css.devPixelsPerPx"] = m[1];
+    else if ((m = /^--window-size=(\d+),(\d+)$/.exec(arg))) args.push(`--width=${m[1]}`, `--height=${m[2]}`);
+    else throw new Error(`${arg}: a flag of Chromium's that Firefox has no counterpart for here`);
+  }
+  return { prefs, args };
+}
+
+// The browser, headless, on a fresh profile inside the temporary folder. Chromium's
+// flags for the screen (device scale factor, window size) work in both; the test
+// skips, as said above, when the browser is not installed.
 async function launchBrowser(puppeteer, extraArgs = [], options = {}) {
-  const executablePath = findOnPath("chromium");
-  if (!executablePath) throw new Error("no chromium on PATH");
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tarn-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, ...extraArgs];
-  // Chromium's sandbox refuses to run as root.
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir: profile, ...options });
+  const name = browserName();
+  skipWithoutBrowser(name);
+  const executablePath = findBrowser(name);
+  const profile = tempFolder(`${name}-profile-`);
+  // The signals are this file's to handle: it stops the browser before its profile goes.
+  const common = { executablePath, headless: true, handleSIGINT: false, handleSIGTERM: false,
+    handleSIGHUP: false };
+  let launch;
+  if (name === "firefox") {
+    const screen = firefoxScreen(extraArgs);
+    launch = { ...common, browser: "firefox", protocol: "webDriverBiDi", userDataDir: profile,
+      args: screen.args, extraPrefsFirefox: screen.prefs, ...options };
+  } else {
+    const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, ...extraArgs];
+    // Chromium's sandbox refuses to run as root.
+    if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+    launch = { ...common, args, userDataDir: profile, ...options };
+  }
+  const browser = await puppeteer.launch(launch);
+  const process_ = browser.process();
+  if (process_) running.add(process_);
   const close = browser.close.bind(browser);
   browser.close = async () => {
-    await close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    try {
+      await close();
+    } finally {
+      if (process_) running.delete(process_);
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    }
   };
   return browser;
 }
@@ -72,7 +172,7 @@ function serve(folder) {
 
 // A copy of the shipped data, with some files replaced: { "app2.twc": "..." }.
 function dataCopy(data, changes = {}) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tarn-web-data-"));
+  const dir = tempFolder("data-");
   fs.cpSync(data, dir, { recursive: true });
   for (const [name, bytes] of Object.entries(changes)) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes, "latin1"));
   return dir;
@@ -81,20 +181,23 @@ function dataCopy(data, changes = {}) {
 // tarn-shot's picture (a PNG, as base64) and its standard error, the console text
 // and the lines that say where, after the script's steps.
 function tarnShot(shot, dir, scriptLines) {
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), "tarn-web-shot-"));
-  // Run in the data folder, as the page's desktop is, so that its lines name the
-  // files as the page's do.
-  const args = [];
-  if (scriptLines) {
-    fs.writeFileSync(path.join(work, "script"), scriptLines.join("\n") + "\n");
-    args.push("--script", path.join(work, "script"));
+  const work = tempFolder("shot-");
+  try {
+    // Run in the data folder, as the page's desktop is, so that its lines name the
+    // files as the page's do.
+    const args = [];
+    if (scriptLines) {
+      fs.writeFileSync(path.join(work, "script"), scriptLines.join("\n") + "\n");
+      args.push("--script", path.join(work, "script"));
+    }
+    args.push(path.join(work, "out.png"));
+    const run = child.spawnSync(shot, args, { encoding: "latin1", cwd: dir });
+    if (run.status !== 0) throw new Error(`tarn-shot failed: ${run.stderr}`);
+    const png = fs.readFileSync(path.join(work, "out.png")).toString("base64");
+    return { png, stderr: run.stderr };
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
   }
-  args.push(path.join(work, "out.png"));
-  const run = child.spawnSync(shot, args, { encoding: "latin1", cwd: dir });
-  if (run.status !== 0) throw new Error(`tarn-shot failed: ${run.stderr}`);
-  const png = fs.readFileSync(path.join(work, "out.png")).toString("base64");
-  fs.rmSync(work, { recursive: true, force: true });
-  return { png, stderr: run.stderr };
 }
 
 // Tarn's arrow as the platform layer draws it: the rows of its shape, read from
@@ -170,5 +273,5 @@ async function canvasAgainstPng(page, png, arrow) {
   }, png, arrow);
 }
 
-module.exports = { Skipped, loadPuppeteer, launchBrowser, serve, dataCopy, tarnShot, pointerShape,
+module.exports = { Skipped, Temp, tempFolder, browserName, findBrowser, skipWithoutBrowser, loadPuppeteer, launchBrowser, serve, dataCopy, tarnShot, pointerShape,
   openDesktop, nextFrames, rasterToPage, canvasAgainstPng };

@@ -231,12 +231,26 @@ const cases = [
     await page.click("#download");
     const [zip] = await downloaded(page);
     expectEqual(zip.name, "tarn-data.zip", "the download's name");
+    // The click may return before its question is answered (Firefox): wait for the page's word.
+    await page.evaluate(() => { document.getElementById("message").textContent = ""; });
     await page.click("#shipped");
-    await page.waitForFunction(() => tarn.state === "running");
+    await page.waitForFunction(() => tarn.state === "running" && /shipped/.test(document.getElementById("message").textContent));
     expectEqual(sorted(await folderOf(page)), sorted(shippedFolder()), "the folder back at the shipped one");
     await openFiles(page, [scratchFile("tarn-data.zip", zip.bytes)]);
     await page.waitForFunction(() => /opened/.test(document.getElementById("message").textContent), { timeout: 5000 });
     expectEqual(sorted(await folderOf(page)), sorted(before), "the folder opened from the zip");
+  }],
+
+  ["an edit whose pause is still due is not carried into the shipped folder gone back to", async ({ url }) => {
+    const page = await open(url);
+    await typeAtLineEnd(page, 5, "4", { back: 1 });
+    // At once, within the editor's half-second pause.
+    await page.click("#shipped");
+    await page.waitForFunction(() => tarn.state === "running" && /shipped/.test(document.getElementById("message").textContent));
+    await pause(1500);
+    expectEqual(sorted(await folderOf(page)), sorted(shippedFolder()), "the folder after the pause was due");
+    expectEqual(await page.evaluate(() => String.fromCharCode(...tarnWorkshop.editor.bytes())), App2,
+      "the editor");
   }],
 
   ["a reload keeps the edits; \"Back to the shipped desktop\" restores data/", async ({ url }) => {

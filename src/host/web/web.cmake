@@ -194,34 +194,37 @@ foreach(dir ${TARN_WEB_TEST_DIRS})
 endforeach()
 endif()  # BUILD_TESTING
 
-# The browser tests (tests/web): Chromium driven by puppeteer-core, which `make
-# test-web` installs with `npm ci` into web-tests/; the pictures against those of
-# tarn-shot from a Linux build (TARN_SHOT). Skipped, and said so, without
-# puppeteer-core.
+# The browser tests (tests/web): each in Chromium and in Firefox (TARN_BROWSER),
+# driven by puppeteer-core, which `make web-npm` installs with `npm ci` into
+# web-tests/; the pictures against those of tarn-shot from a Linux build
+# (TARN_SHOT). Skipped, and said so, without puppeteer-core or the browser. Each
+# runs with a temporary folder of its own and fails if it leaves anything there
+# (tests/web/own_temp.sh).
 if(BUILD_TESTING)
 set(TARN_SHOT "" CACHE FILEPATH "tarn-shot of a Linux build, for the browser tests")
-add_test(NAME web_browser COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/browser_test.js
-  ${TARN_SITE} ${CMAKE_BINARY_DIR}/tarn.html ${TARN_SHOT} ${CMAKE_SOURCE_DIR}
-  ${CMAKE_BINARY_DIR}/web-tests/node_modules)
-set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
-  LABELS browser)
+function(tarn_browser_test name script)
+  foreach(browser chromium firefox)
+    add_test(NAME ${name}_${browser} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/web/own_temp.sh
+      ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/${script} ${ARGN})
+    set_tests_properties(${name}_${browser} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
+      LABELS browser ENVIRONMENT TARN_BROWSER=${browser})
+  endforeach()
+endfunction()
+set(TARN_BROWSER_MODULES ${CMAKE_BINARY_DIR}/web-tests/node_modules)
+tarn_browser_test(web_browser browser_test.js ${TARN_SITE} ${CMAKE_BINARY_DIR}/tarn.html ${TARN_SHOT}
+  ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 # The workshop on the page: against tarn-shot's pictures and tarn-check's findings of
 # the same Linux build.
-add_test(NAME web_workshop COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/workshop_test.js
-  ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/web-tests/node_modules)
-set_tests_properties(web_workshop PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
-  LABELS browser)
+tarn_browser_test(web_workshop workshop_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR}
+  ${TARN_BROWSER_MODULES})
 # Folders brought into the page: the 16 MB in all, names, one name twice; a refused
 # one leaves the desktop as it was, against tarn-shot's picture.
-add_test(NAME web_folder_in COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/folder_in_test.js
-  ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/web-tests/node_modules)
-set_tests_properties(web_folder_in PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
-  LABELS browser)
+tarn_browser_test(web_folder_in folder_in_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR}
+  ${TARN_BROWSER_MODULES})
 # What the workshop keeps in the browser: drafts, each file's undo, two pages, no room.
-add_test(NAME web_keep COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/keep_test.js
-  ${TARN_SITE} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/web-tests/node_modules)
-set_tests_properties(web_keep PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
-  LABELS browser)
+tarn_browser_test(web_keep keep_test.js ${TARN_SITE} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
+# The tests' own temporary files, gone however a test ends.
+tarn_browser_test(web_temp temp_test.js ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 endif()
 
 # The web benchmarks' floors (make bench, bench/web_bench.js): a page that puts one

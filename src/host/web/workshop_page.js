@@ -311,6 +311,9 @@ import { readKept } from "./workshop/keep.mjs";
   async function useFolder(files, what) {
     clearTimeout(draftTimer), draftTimer = null;
     drafts.clear(), draftsDue.clear(), unkept.clear();
+    // The editor's text belongs to the folder being left: no pause of it due yet may
+    // save it into the new one, nor may it stay on there as a draft.
+    if (editor && tab !== "fonts/") editor.load(editor.bytes());
     inEditor = null;
     await tarn.startOn(files ? asList(files) : null);
     showTab(tab);
