@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/linux/command_line.h"
+#include "support/case_name.h"
 #include "support/tarn_test.h"
 
 namespace fs = std::filesystem;
@@ -126,11 +126,18 @@ TEST_P(CommandLineTableTest, ExitCodeAndMessage) {
   EXPECT_FALSE(fs::exists(Dir.Path() / "-o.png"));
 }
 
+// A failing case shows its command line, as a shell would take it.
+void PrintTo(const LineCase& C, std::ostream* Out) {
+  *Out << C.Tool;
+  for (const std::string& Arg : C.Args) *Out << " " << ShellWord(Arg);
+}
+
+// The program and its arguments: tarn_check_data_dot_dot for tarn-check --data . .
 std::string CaseName(const ::testing::TestParamInfo<LineCase>& Info) {
-  std::string Name = Info.param.Tool + "_" + std::to_string(Info.index);
-  for (char& Ch : Name)
-    if (!std::isalnum(static_cast<unsigned char>(Ch))) Ch = '_';
-  return Name;
+  if (Info.param.Args.empty()) return CaseNameOf({Info.param.Tool, "no arguments"});
+  std::vector<std::string> Words = {Info.param.Tool};
+  Words.insert(Words.end(), Info.param.Args.begin(), Info.param.Args.end());
+  return CaseNameOf(Words);
 }
 
 INSTANTIATE_TEST_SUITE_P(
