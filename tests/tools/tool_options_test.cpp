@@ -95,6 +95,37 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolOptionsTest,
                            return Name;
                          });
 
+// ---- The shipped data of a program in its build folder ---------------------------
+
+// A tarn copied elsewhere takes the data/ beside it only in a build folder (CMake's
+// cache there too): no source tree's place is compiled in, and an installed program
+// never looks there. --help says which shipped data it found.
+TEST(ShippedDataTest, AProgramInABuildFolderTakesTheDataThere) {
+  if (!Built("tarn")) GTEST_SKIP() << "tarn is not built";
+  const struct {
+    bool Cache, Data, Found;
+  } Cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  for (const auto& C : Cases) {
+    ScratchDir Dir;
+    fs::create_directories(Dir.Path() / "build");
+    fs::copy_file(fs::path(TARN_BINARY_DIR) / "tarn", Dir.Path() / "build/tarn");
+    if (C.Cache) Dir.Write("build/CMakeCache.txt", "");
+    if (C.Data) {
+      fs::create_directories(Dir.Path() / "source");
+      fs::copy(SourceDir() / "data", Dir.Path() / "source/data", fs::copy_options::recursive);
+      fs::create_directory_symlink(Dir.Path() / "source/data", Dir.Path() / "build/data");
+    }
+    const std::string Command = "env -u DISPLAY -u WAYLAND_DISPLAY '" +
+                                (Dir.Path() / "build/tarn").string() + "' --help > out.txt";
+    ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
+    const std::string Line =
+        "The shipped data: " + fs::canonical(Dir.Path()).string() + "/source/data\n";
+    EXPECT_EQ(Dir.Read("out.txt").find(Line) != std::string::npos, C.Found)
+        << "cache " << C.Cache << ", data " << C.Data << ": " << Dir.Read("out.txt");
+    EXPECT_EQ(Dir.Read("out.txt").find("The shipped data:") != std::string::npos, C.Found);
+  }
+}
+
 // ---- Every program's command lines, their exit codes and what they say ----------
 
 struct LineCase {
