@@ -4,7 +4,7 @@
 #   bash compilers_test.sh SOURCE_DIR PREFIX JOBS
 set -u
 SOURCE=$(realpath "${1:?source tree}")
-PREFIX=$(realpath -m "${2:?the build folders' prefix, such as build}")
+PREFIX=$(realpath -m "${2:?prefix of the build folders, such as build}")
 JOBS=${3:-2}
 # name compiler
 COMPILERS=(gcc g++-12 clang14 clang++-14 clang16 clang++-16)
