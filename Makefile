@@ -3,7 +3,8 @@
 # `make package-rpm` (an .rpm), `make dist` (the source tarball of what git tracks),
 # `make bench` (the performance table), `make fuzz` (each fuzz target for 60 s),
 # `make fuzz-long` (each fuzz target on all cores for FUZZ_RUNS executions),
-# `make soak` (the real desktop for 60 s under load), `make web` (the page, in
+# `make soak` (the real desktop for 60 s under load), `make test-compilers` (every
+# build with gcc 12, clang 14 and clang 16, -Werror), `make web` (the page, in
 # build-web/) and `make web-run` (the page served on 127.0.0.1).
 BUILD       ?= build
 RUN_BUILD   ?= $(BUILD)-run
@@ -16,13 +17,13 @@ JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX      ?= /usr/local
 # What building and running need; then what packaging adds (dpkg-shlibdeps and the
 # file(1) that cpack asks it with; rpmbuild); then what the tests, benchmarks and
-# fuzzers add (lintian, appstreamcli, xprop among them).
+# fuzzers add (lintian, appstreamcli, xprop, the other compilers, diffoscope among them).
 RUN_PACKAGES     := cmake make g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev
 DEB_PACKAGES     := dpkg-dev file
 RPM_PACKAGES     := rpm
 TEST_PACKAGES    := libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps \
                     imagemagick weston desktop-file-utils man-db strace libx11-dev lintian \
-                    appstream x11-utils git time twm openbox
+                    appstream x11-utils git time twm openbox clang-16 diffoscope-minimal
 PACKAGES    := $(RUN_PACKAGES) $(DEB_PACKAGES) $(RPM_PACKAGES) $(TEST_PACKAGES)
 # The page: emscripten (with node and python3); its tests add Chromium, Firefox ESR, npm (for
 # puppeteer-core) and GoogleTest's sources.
@@ -36,7 +37,8 @@ FUZZ_JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: web web-run web-build-tests web-npm test-web web-bench setup-web setup-web-test
 .PHONY: run test build setup clean test-asan fuzz-build test-fuzz fuzz fuzz-long soak bench \
-        run-build setup-run setup-package setup-package-rpm install package package-rpm dist
+        run-build setup-run setup-package setup-package-rpm install package package-rpm dist \
+        test-compilers
 
 # The programs alone, without the tests or GoogleTest, in a build folder of their own.
 run: run-build
@@ -68,7 +70,8 @@ dist:
 	echo "$$out"; \
 	git diff --quiet HEAD -- || echo "(changes not yet committed are not in it)"
 
-# Every test, then the same suite under the sanitizers, then each fuzz target for 10 s.
+# Every test, then the same suite under the sanitizers, then each fuzz target for 10 s,
+# then every build with each compiler.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-web test-asan test-fuzz
@@ -134,6 +137,11 @@ fuzz:
 fuzz-long: fuzz-build
 	bash tests/fuzz/fuzz_long.sh $(FUZZ_BUILD) $(FUZZ_RUNS) $(FUZZ_JOBS)
 
+# Everything, the tests too, built with gcc 12, clang 14 and clang 16 and -Werror, each
+# in a folder of its own: $(BUILD)-gcc, $(BUILD)-clang14, $(BUILD)-clang16.
+test-compilers: setup
+	bash tests/packaging/compilers_test.sh . $(BUILD) $(JOBS) || [ $$? = 77 ]
+
 soak: build
 	cd $(BUILD) && TARN_SOAK_SECONDS=60 ctest --output-on-failure -R '^e2e_soak_test$$'
 
@@ -193,4 +201,5 @@ setup-web-test: setup-web
 	@command -v npm >/dev/null || { $(call apt_install,npm); }
 
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD) \
+	  $(BUILD)-gcc $(BUILD)-clang14 $(BUILD)-clang16

@@ -148,8 +148,13 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_LICENSE "${TARN_SPDX_LICENSE}")
 set(CPACK_RPM_PACKAGE_SUMMARY "Small mouse-driven desktop in 640 x 480 and 16 colours")
 set(CPACK_RPM_PACKAGE_GROUP "User Interface/Desktops")
-# No /usr/lib/.build-id links, folders every package would share.
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
+# No /usr/lib/.build-id links, folders every package would share. The same .rpm
+# from the same source: its build time and its files' times are SOURCE_DATE_EPOCH,
+# else the date of the newest %changelog entry (NEWS's).
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none
+%define source_date_epoch_from_changelog 1
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 string(REPLACE "\n.\n" "\n\n" CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_RPM_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
@@ -180,6 +185,19 @@ if(BUILD_TESTING)
   add_test(NAME packaging_dist COMMAND bash
     ${CMAKE_SOURCE_DIR}/tests/packaging/dist_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(packaging_dist PROPERTIES TIMEOUT 600 LABELS packaging SKIP_RETURN_CODE 77)
+  # Two builds of the programs in two folders, the same bytes installed and packed.
+  add_test(NAME packaging_reproducible COMMAND bash
+    ${CMAKE_SOURCE_DIR}/tests/packaging/reproducible_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(packaging_reproducible PROPERTIES TIMEOUT 1200 LABELS packaging
+    PROCESSORS 4)
+  # Everything, the tests too, with gcc 12, clang 14 and clang 16, warnings as errors
+  # (also `make test-compilers`).
+  cmake_host_system_information(RESULT TARN_CORES QUERY NUMBER_OF_LOGICAL_CORES)
+  add_test(NAME packaging_compilers COMMAND bash
+    ${CMAKE_SOURCE_DIR}/tests/packaging/compilers_test.sh ${CMAKE_SOURCE_DIR}
+    ${CMAKE_BINARY_DIR}/compilers ${TARN_CORES})
+  set_tests_properties(packaging_compilers PROPERTIES TIMEOUT 3000 LABELS packaging
+    SKIP_RETURN_CODE 77 PROCESSORS 4)
 endif()
 if(BUILD_TESTING AND TARGET tarn AND TARN_WITH_TOOLS)
   foreach(name install deb rpm)

@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include "compat/source_location.h"
 #include "platform/fatal.h"
 #include "platform/fault_place.h"
 #include "platform/files.h"

@@ -1,8 +1,9 @@
 // The fatal error report: every failure of a platform operation ends here.
 #pragma once
 #include <cstdint>
-#include <source_location>
 #include <string>
+
+#include "compat/source_location.h"
 
 enum : int16_t {
   ErrIllegalFunctionCall = 5,

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <source_location>
 #include <string>
 #include <vector>
+
+#include "compat/source_location.h"
 
 using SrcLoc = std::source_location;
 

@@ -2,7 +2,8 @@
 // 16-entry palette of 6-bit components, and the switch to and from the text console.
 #pragma once
 #include <cstdint>
-#include <source_location>
+
+#include "compat/source_location.h"
 
 constexpr int16_t RasterWidth = 640;
 constexpr int16_t RasterHeight = 480;

@@ -2,9 +2,10 @@
 // of 8 bytes and 16-bit glyph rows, all little-endian.
 #pragma once
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <vector>
+
+#include "compat/source_location.h"
 
 struct GlyphRecord {
   int16_t Advance;

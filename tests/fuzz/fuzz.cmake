@@ -6,8 +6,7 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "The fuzz targets need clang++: configure with -DCMAKE_CXX_COMPILER=clang++")
 endif()
 
-set(TARN_FUZZ_FLAGS -g -O1 -fno-omit-frame-pointer -fno-sanitize-recover=all
-  -include ${CMAKE_SOURCE_DIR}/tests/fuzz/source_location_shim.h)
+set(TARN_FUZZ_FLAGS -g -O1 -fno-omit-frame-pointer -fno-sanitize-recover=all)
 
 # The core compiled again with coverage for the fuzzer, plus the test helpers
 # that reset Tarn's state between inputs.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/fatal.h"
@@ -93,6 +94,14 @@ TEST(FatalReport, CodeLocationNamesFileAndLine) {
   CodeLocation(std::source_location::current(), OtherSegment, OtherOffset);
   EXPECT_EQ(Segment, OtherSegment);
   EXPECT_NE(Offset, OtherOffset);
+}
+
+// The code place, and so the report, is the same wherever the source was built: a
+// call site's file name holds no folder of the build machine's.
+TEST(FatalReport, ACallSiteNamesItsFileWithoutTheSourceFolder) {
+  const std::string_view File = std::source_location::current().file_name();
+  EXPECT_EQ(File.find(TARN_SOURCE_DIR), std::string_view::npos) << File;
+  EXPECT_NE(File.find("tests/platform/fatal_test.cpp"), std::string_view::npos) << File;
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/linux/command_line.h"
+#include "support/case_name.h"
 #include "support/tarn_test.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +121,37 @@ TEST(ToolHelpTest, TarnFontExplainsEachCommand) {
   }
 }
 
+// ---- The shipped data of a program in its build folder ---------------------------
+
+// A tarn copied elsewhere takes the data/ beside it only in a build folder (CMake's
+// cache there too): no source tree's place is compiled in, and an installed program
+// never looks there. --help says which shipped data it found.
+TEST(ShippedDataTest, AProgramInABuildFolderTakesTheDataThere) {
+  if (!Built("tarn")) GTEST_SKIP() << "tarn is not built";
+  const struct {
+    bool Cache, Data, Found;
+  } Cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  for (const auto& C : Cases) {
+    ScratchDir Dir;
+    fs::create_directories(Dir.Path() / "build");
+    fs::copy_file(fs::path(TARN_BINARY_DIR) / "tarn", Dir.Path() / "build/tarn");
+    if (C.Cache) Dir.Write("build/CMakeCache.txt", "");
+    if (C.Data) {
+      fs::create_directories(Dir.Path() / "source");
+      fs::copy(SourceDir() / "data", Dir.Path() / "source/data", fs::copy_options::recursive);
+      fs::create_directory_symlink(Dir.Path() / "source/data", Dir.Path() / "build/data");
+    }
+    const std::string Command = "env -u DISPLAY -u WAYLAND_DISPLAY '" +
+                                (Dir.Path() / "build/tarn").string() + "' --help > out.txt";
+    ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
+    const std::string Line =
+        "The shipped data: " + fs::canonical(Dir.Path()).string() + "/source/data\n";
+    EXPECT_EQ(Dir.Read("out.txt").find(Line) != std::string::npos, C.Found)
+        << "cache " << C.Cache << ", data " << C.Data << ": " << Dir.Read("out.txt");
+    EXPECT_EQ(Dir.Read("out.txt").find("The shipped data:") != std::string::npos, C.Found);
+  }
+}
+
 // ---- Every program's command lines, their exit codes and what they say ----------
 
 struct LineCase {
@@ -153,11 +184,18 @@ TEST_P(CommandLineTableTest, ExitCodeAndMessage) {
   EXPECT_FALSE(fs::exists(Dir.Path() / "-o.png"));
 }
 
+// A failing case shows its command line, as a shell would take it.
+void PrintTo(const LineCase& C, std::ostream* Out) {
+  *Out << C.Tool;
+  for (const std::string& Arg : C.Args) *Out << " " << ShellWord(Arg);
+}
+
+// The program and its arguments: tarn_check_data_dot_dot for tarn-check --data . .
 std::string CaseName(const ::testing::TestParamInfo<LineCase>& Info) {
-  std::string Name = Info.param.Tool + "_" + std::to_string(Info.index);
-  for (char& Ch : Name)
-    if (!std::isalnum(static_cast<unsigned char>(Ch))) Ch = '_';
-  return Name;
+  if (Info.param.Args.empty()) return CaseNameOf({Info.param.Tool, "no arguments"});
+  std::vector<std::string> Words = {Info.param.Tool};
+  Words.insert(Words.end(), Info.param.Args.begin(), Info.param.Args.end());
+  return CaseNameOf(Words);
 }
 
 INSTANTIATE_TEST_SUITE_P(

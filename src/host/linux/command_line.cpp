@@ -259,11 +259,12 @@ std::optional<fs::path> FindShippedData() {
   std::error_code Err;
   const fs::path Installed = InstalledDataPlace();
   if (fs::is_regular_file(Installed / "defpal.tcr", Err)) return Installed;
-#if defined(TARN_BINARY_DIR) && defined(TARN_SOURCE_DIR)
-  // Only a program still in its build tree looks into the source tree.
-  if (fs::equivalent(ProgramFolder(), TARN_BINARY_DIR, Err))
-    return fs::path(TARN_SOURCE_DIR) / "data";
-#endif
+  // A program still in its build folder (CMake's cache beside it) takes the data/
+  // there, which CMake links to the source tree's: no build path is compiled in.
+  const fs::path Built = ProgramFolder();
+  if (fs::is_regular_file(Built / "CMakeCache.txt", Err) &&
+      fs::is_regular_file(Built / "data" / "defpal.tcr", Err))
+    if (fs::path Data = fs::canonical(Built / "data", Err); !Err) return Data;
   return std::nullopt;
 }
 

@@ -12,7 +12,6 @@ set(TARN_WEB ${CMAKE_CURRENT_LIST_DIR})
 set(TARN_WEB_FLAGS -fwasm-exceptions)
 foreach(target tarn_core tarn_host)
   target_compile_options(${target} PRIVATE ${TARN_WEB_FLAGS})
-  target_include_directories(${target} SYSTEM BEFORE PUBLIC ${TARN_WEB}/compat)
 endforeach()
 
 # Emscripten's headers lack SEEK_DATA; its lseek takes Linux's value as a plain
@@ -26,7 +25,6 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH
 file(GLOB TARN_HOST_WEB_SOURCES CONFIGURE_DEPENDS ${TARN_WEB}/*.cpp)
 add_library(tarn_host_web OBJECT ${TARN_HOST_WEB_SOURCES})
 target_include_directories(tarn_host_web PUBLIC src)
-target_include_directories(tarn_host_web SYSTEM BEFORE PUBLIC ${TARN_WEB}/compat)
 target_compile_options(tarn_host_web PRIVATE ${TARN_WEB_FLAGS})
 
 # The shipped data/ inside the module, written into the page's file system as it
@@ -105,7 +103,6 @@ file(GLOB TARN_HOST_HEADLESS_SOURCES CONFIGURE_DEPENDS src/host/headless/*.cpp)
 add_library(tarn_check_parts OBJECT ${TARN_HOST_HEADLESS_SOURCES} src/host/linux/command_line.cpp
   tools/line_ends.cpp tools/tarn_check.cpp)
 target_include_directories(tarn_check_parts PRIVATE src tools)
-target_include_directories(tarn_check_parts SYSTEM BEFORE PRIVATE ${TARN_WEB}/compat)
 target_compile_options(tarn_check_parts PRIVATE ${TARN_WEB_FLAGS})
 set_property(SOURCE src/host/linux/command_line.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   TARN_VERSION="${PROJECT_VERSION}" TARN_DATA_FROM_BIN="../share/tarn"
@@ -153,7 +150,6 @@ file(GLOB TARN_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
 add_library(tarn_test_support STATIC ${TARN_HOST_HEADLESS_SOURCES} ${TARN_SUPPORT_SOURCES}
   $<TARGET_OBJECTS:tarn_core> $<TARGET_OBJECTS:tarn_host>)
 target_include_directories(tarn_test_support PUBLIC src tests)
-target_include_directories(tarn_test_support SYSTEM BEFORE PUBLIC ${TARN_WEB}/compat)
 target_compile_options(tarn_test_support PUBLIC ${TARN_WEB_FLAGS})
 target_compile_definitions(tarn_test_support PRIVATE TARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(tarn_test_support PUBLIC gtest)

@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 
+#include "support/case_name.h"
 #include "support/tarn_test.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +40,16 @@ DisplayRequest Display(bool FullScreen, int Scale, DisplayScaling Scaling) {
   D.Scale = Scale;
   D.Scaling = Scaling;
   return D;
+}
+
+// A failing case shows its command line, as a shell would take it.
+void PrintTo(const ReadCase& C, std::ostream* Out) {
+  *Out << "tarn";
+  for (const std::string& Arg : C.Args) *Out << " " << ShellWord(Arg);
+}
+
+std::string ReadCaseName(const ::testing::TestParamInfo<ReadCase>& Info) {
+  return CaseNameOf(Info.param.Args);
 }
 
 class ReadCommandLineTest : public ::testing::TestWithParam<ReadCase> {};
@@ -99,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{{"--version"}, A::ShowVersion},
         ReadCase{{"--data", "d", "--help"}, A::ShowHelp, "d"},
         ReadCase{{"--version", "--help"}, A::ShowHelp},
-        ReadCase{{"--init", "new", "--version"}, A::ShowVersion, "", false, "new"}));
+        ReadCase{{"--init", "new", "--version"}, A::ShowVersion, "", false, "new"}),
+    ReadCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     UsageErrors, ReadCommandLineTest,
@@ -138,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{{"--init", "new", "--data", "d"}, A::UsageError, "", false, "", {},
                  "--init DIR takes no other option"},
         ReadCase{{"--scale", "2", "--init", "new"}, A::UsageError, "", false, "", {},
-                 "--init DIR takes no other option"}));
+                 "--init DIR takes no other option"}),
+    ReadCaseName);
 
 // ---- The language every program's arguments are read in ------------------------------
 

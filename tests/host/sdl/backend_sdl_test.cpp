@@ -277,7 +277,7 @@ TEST_F(SdlBackend, DrawsTheConsoleTextAndThePointerOverThePictureNotIntoTheRaste
   bool Ink = false;
   for (int Y = 0; Y < 16; ++Y)
     for (int X = 0; X < 8; ++X) {
-      const bool Set = ConsoleFont['A'][Y] & (0x80 >> X);
+      const bool Set = ConsoleFont[uint8_t('A')][Y] & (0x80 >> X);
       Ink = Ink || Set;
       ASSERT_EQ(SdlFrame[16 + Y][X], Set ? ConsoleInk : ConsolePaper) << X << ", " << Y;
     }

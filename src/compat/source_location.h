@@ -1,8 +1,12 @@
-// clang 14 with the GNU library has no std::source_location: the library's
-// <source_location> needs a builtin only newer compilers have. This gives the
-// fuzz build one made of the older builtins, which name the call site as well.
+// std::source_location where the compiler and its library give it, else one made of
+// the older builtins, which name the call site as well. clang 14 with GNU's library
+// has the header but not the builtin it needs, and emscripten's library (LLVM 14)
+// has no header at all.
 #pragma once
+#include <version>
+#if __has_include(<source_location>)
 #include <source_location>
+#endif
 #if !defined(__cpp_lib_source_location)
 namespace std {
 struct source_location {
