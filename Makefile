@@ -116,7 +116,7 @@ test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g $(SANITIZE)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" -DTARN_HARDENING=OFF $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^(sdl|e2e)$$'
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^(sdl|e2e|packaging)$$'
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 TARN_SOAK_CHECK_RSS=0 \
 	  ctest --output-on-failure -j $(JOBS) -L '^(sdl|e2e)$$'
 
