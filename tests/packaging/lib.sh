@@ -15,7 +15,8 @@ installed_files() {
     printf 'bin/%s\n' tarn tarn-check tarn-shot tarn-font
     (cd "$source/data" && find . -type f | sed 's|^\./|share/tarn/|')
     echo "share/applications/$id.desktop"
-    printf 'share/icons/hicolor/%sx%s/apps/tarn.png\n' 16 16 32 32 48 48 64 64 128 128 256 256
+    printf "share/icons/hicolor/%sx%s/apps/$id.png\n" 16 16 32 32 48 48 64 64 128 128 256 256
+    echo "share/icons/hicolor/scalable/apps/$id.svg"
     echo "share/metainfo/$id.metainfo.xml"
     printf 'share/man/man1/%s.1.gz\n' tarn tarn-check tarn-shot tarn-font
     printf 'share/doc/tarn/%s\n' README.md console_font.LICENSE README.fonts copyright \
