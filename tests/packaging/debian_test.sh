@@ -67,8 +67,9 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed -e 's|^\./usr/||' -e 's
 } | LC_ALL=C sort >"$tmp/want"
 diff "$tmp/want" "$tmp/got" >"$tmp/files.diff" ||
   fail "the .deb holds other files than it should (< missing, > extra): $(cat "$tmp/files.diff")"
-for field in "Rules-Requires-Root: no" "Standards-Version: 4.6.2" "Build-Depends: debhelper-compat (= 13)"; do
-  tr -d '\n' <"$tmp/clone/tarn_$debversion.dsc" | grep -qF "$field" || fail "the .dsc has no $field"
+grep -qx 'Rules-Requires-Root: no' "$tmp/clone/tarn/debian/control" || fail "debian/control asks for root"
+for field in "Standards-Version: 4.6.2" "debhelper-compat (= 13)" "Format: 3.0 (quilt)"; do
+  grep -qF "$field" "$tmp/clone/tarn_$debversion.dsc" || fail "the .dsc has no $field"
 done
 dpkg-deb -x "$deb" "$tmp/root"
 cmp -s "$tmp/root/usr/share/doc/tarn/copyright" "$SOURCE/packaging/copyright" ||
