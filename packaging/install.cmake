@@ -210,20 +210,20 @@ if(BUILD_TESTING AND TARGET tarn AND TARN_WITH_TOOLS)
   endforeach()
 endif()
 # The distributions' packaging: the copyright file, the AppStream metadata for
-# each set of addresses, debian/ built and checked by lintian and autopkgtest,
+# each set of addresses, make's setup without apt, debian/ built and checked by lintian and autopkgtest,
 # and the RPM spec built and checked by rpmlint. The builds are of a fresh clone
 # or the source tarball, each with 4 jobs; autopkgtest installs the package on
 # this machine, so it runs alone.
 if(BUILD_TESTING)
   add_test(NAME packaging_copyright
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/copyright_test.sh ${CMAKE_SOURCE_DIR})
-  foreach(name appstream debian autopkgtest rpmbuild)
+  foreach(name appstream setup debian autopkgtest rpmbuild)
     add_test(NAME packaging_${name}
       COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/${name}_test.sh
               ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
     set_tests_properties(packaging_${name} PROPERTIES TIMEOUT 1200 SKIP_RETURN_CODE 77)
   endforeach()
-  set_tests_properties(packaging_copyright packaging_appstream packaging_debian
+  set_tests_properties(packaging_copyright packaging_appstream packaging_setup packaging_debian
     packaging_autopkgtest packaging_rpmbuild PROPERTIES LABELS packaging)
   set_tests_properties(packaging_debian packaging_rpmbuild PROPERTIES PROCESSORS 4)
   set_tests_properties(packaging_autopkgtest PROPERTIES RUN_SERIAL TRUE)
