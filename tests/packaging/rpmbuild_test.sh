@@ -52,10 +52,11 @@ tag() { rpm -qp --qf "%{$1}" "$bin" 2>/dev/null; }
   fail "License: $(tag LICENSE)"
 [ "$(tag PREFIXES)" = "(none)" ] || fail "the package is relocatable: $(tag PREFIXES)"
 [ "$(tag PACKAGER)" = "$TEST_MAINTAINER" ] || fail "Packager: $(tag PACKAGER)"
-# Its files: an install's, and the licences in the licence folder.
+# Its files: an install's, and the licences in the licence folder (and the
+# build-id links rpm makes for the programs).
 id=io.github.tarn_desktop.tarn
 rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$bin" 2>/dev/null | awk '$1 !~ /^d/ { print $2 }' |
-  grep -v '^/usr/share/licenses/' | sed 's|^/usr/||' | LC_ALL=C sort >"$tmp/got"
+  grep -Ev '^/usr/(share/licenses|lib/\.build-id)/' | sed 's|^/usr/||' | LC_ALL=C sort >"$tmp/got"
 installed_files "$SOURCE" "$id" >"$tmp/want"
 diff "$tmp/want" "$tmp/got" >"$tmp/files.diff" ||
   fail "the RPM holds other files than an install (< missing, > extra): $(cat "$tmp/files.diff")"
