@@ -17,14 +17,28 @@ JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX      ?= /usr/local
 # What building and running need; then what packaging adds (dpkg-shlibdeps and the
 # file(1) that cpack asks it with; rpmbuild); then what the tests, benchmarks and
-# fuzzers add (lintian, appstreamcli, xprop, the other compilers, diffoscope among them).
-RUN_PACKAGES     := cmake make g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev
+# fuzzers add (lintian, appstreamcli, xprop, debhelper, autopkgtest, rpmlint, the other
+# compilers, diffoscope among them). Debian's names, then Fedora's for the same, which
+# setup prints where it cannot install itself.
+RUN_PACKAGES     := cmake make g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev librsvg2-bin
 DEB_PACKAGES     := dpkg-dev file
 RPM_PACKAGES     := rpm
 TEST_PACKAGES    := libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps \
                     imagemagick weston desktop-file-utils man-db strace libx11-dev lintian \
-                    appstream x11-utils git time twm openbox clang-16 diffoscope-minimal
+                    appstream x11-utils git time twm openbox clang-16 diffoscope-minimal \
+                    debhelper autopkgtest xauth xdg-user-dirs rpmlint
 PACKAGES    := $(RUN_PACKAGES) $(DEB_PACKAGES) $(RPM_PACKAGES) $(TEST_PACKAGES)
+RUN_PACKAGES_FEDORA  := cmake make gcc-c++ pkgconf-pkg-config SDL2-devel libpng-devel freetype-devel \
+                        librsvg2-tools
+RPM_PACKAGES_FEDORA  := rpm-build
+TEST_PACKAGES_FEDORA := gtest-devel google-benchmark-devel clang compiler-rt xorg-x11-server-Xvfb \
+                        xdotool xorg-x11-apps ImageMagick weston desktop-file-utils man-db strace \
+                        libX11-devel appstream xprop git rpmlint time twm openbox diffoscope
+# Where there is no dpkg, what setup looks for instead: commands, and pkg-config's
+# modules (pc:NAME).
+RUN_CHECKS  := cmake make c++ pkg-config rsvg-convert pc:sdl2 pc:libpng pc:freetype2
+RPM_CHECKS  := rpmbuild
+TEST_CHECKS := pc:gtest Xvfb xdotool xwd convert desktop-file-validate appstreamcli git
 # The page: emscripten (with node and python3); its tests add Chromium, Firefox ESR, npm (for
 # puppeteer-core) and GoogleTest's sources.
 WEB_PACKAGES      := emscripten
@@ -80,28 +94,49 @@ build: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Installs what is missing: with apt-get when root, otherwise says the one line to run.
+# Installs what is missing: with apt-get when root, otherwise says the one line to
+# run. Without dpkg and apt-get (Fedora, say) it looks for the commands and
+# libraries themselves, goes on when they are there, and else names the packages
+# for Debian and for Fedora.
 setup:
-	@$(call apt_install,$(PACKAGES))
+	@$(call apt_install,$(PACKAGES),$(RUN_CHECKS) $(RPM_CHECKS) $(TEST_CHECKS),$(RUN_PACKAGES_FEDORA) $(RPM_PACKAGES_FEDORA) $(TEST_PACKAGES_FEDORA))
 setup-run:
-	@$(call apt_install,$(RUN_PACKAGES))
+	@$(call apt_install,$(RUN_PACKAGES),$(RUN_CHECKS),$(RUN_PACKAGES_FEDORA))
 setup-package:
-	@$(call apt_install,$(RUN_PACKAGES) $(DEB_PACKAGES))
+	@$(call apt_install,$(RUN_PACKAGES) $(DEB_PACKAGES),$(RUN_CHECKS) dpkg-shlibdeps,$(RUN_PACKAGES_FEDORA))
 setup-package-rpm:
-	@$(call apt_install,$(RUN_PACKAGES) $(RPM_PACKAGES))
+	@$(call apt_install,$(RUN_PACKAGES) $(RPM_PACKAGES),$(RUN_CHECKS) $(RPM_CHECKS),$(RUN_PACKAGES_FEDORA) $(RPM_PACKAGES_FEDORA))
 
+# apt_install DEBIAN-PACKAGES,CHECKS,FEDORA-PACKAGES
 define apt_install
-	missing=""; \
-	for p in $(1); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing:$$missing"; \
-	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
-	  else \
-	    echo "Tarn needs some packages. Run:"; \
-	    echo "  sudo apt-get install -y$$missing"; \
+	if command -v dpkg-query >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; then \
+	  missing=""; \
+	  for p in $(1); do \
+	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	  done; \
+	  if [ -n "$$missing" ]; then \
+	    if [ "$$(id -u)" = 0 ]; then \
+	      echo "Installing:$$missing"; \
+	      apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	    else \
+	      echo "Tarn needs some packages. Run:"; \
+	      echo "  sudo apt-get install -y$$missing"; \
+	      exit 1; \
+	    fi; \
+	  fi; \
+	else \
+	  missing=""; \
+	  for c in $(2); do \
+	    case $$c in \
+	      pc:*) pkg-config --exists $${c#pc:} 2>/dev/null || missing="$$missing $${c#pc:}";; \
+	      *) command -v $$c >/dev/null 2>&1 || missing="$$missing $$c";; \
+	    esac; \
+	  done; \
+	  if [ -n "$$missing" ]; then \
+	    echo "Tarn needs what it cannot install here (no apt-get):$$missing. Install, on Debian:"; \
+	    echo "  sudo apt-get install -y $(1)"; \
+	    echo "on Fedora:"; \
+	    echo "  sudo dnf install -y $(3)"; \
 	    exit 1; \
 	  fi; \
 	fi

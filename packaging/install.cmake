@@ -29,27 +29,43 @@ set(TARN_RELEASE_DATE ${TARN_NEWS_DATE_${PROJECT_VERSION}})
 # font and two of the shipped fonts (the third is in the public domain).
 set(TARN_SPDX_LICENSE "MIT AND OFL-1.1 AND Bitstream-Vera")
 
-# The menu entry, named by the application's id, and its icon (tarn-shot's picture
-# of the desktop, see make_icons.sh).
+# The menu entry and its icon, both named by the application's id: the icon as
+# drawn (scalable) and rendered in each size (packaging/icons.cmake).
 configure_file(${TARN_PACKAGING}/tarn.desktop.in ${CMAKE_BINARY_DIR}/packaging/${TARN_APP_ID}.desktop
   @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARN_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size 16 32 48 64 128 256)
-  install(FILES ${TARN_PACKAGING}/icons/tarn-${size}.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tarn.png)
+foreach(size ${TARN_ICON_SIZES})
+  install(FILES ${TARN_ICON_DIR}/tarn-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${TARN_APP_ID}.png)
 endforeach()
+install(FILES ${TARN_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  RENAME ${TARN_APP_ID}.svg)
 
-# AppStream metadata, for software centres. The home page and the screenshot are
-# public addresses that only whoever publishes Tarn can give; without them the
-# entries are left out.
+# AppStream metadata, for software centres. The home page, the source browser, the
+# bug tracker and the screenshot are public addresses that only whoever publishes
+# Tarn can give; without them the entries are left out. The source browser and the
+# bug tracker default to the home page (a forge's project page is all three).
 set(TARN_HOMEPAGE_URL "" CACHE STRING "Public address of Tarn's home page (AppStream, packages)")
+set(TARN_VCS_URL "" CACHE STRING
+  "Public address where Tarn's sources are browsed (AppStream vcs-browser; empty: the home page)")
+set(TARN_BUGTRACKER_URL "" CACHE STRING
+  "Public address where Tarn's faults are reported (AppStream bugtracker; empty: the home page)")
 set(TARN_SCREENSHOT_URL "" CACHE STRING
   "Public address of a PNG of the desktop, such as docs/desktop.png published (AppStream)")
 set(TARN_METAINFO_URLS "")
-if(TARN_HOMEPAGE_URL)
-  set(TARN_METAINFO_URLS "  <url type=\"homepage\">${TARN_HOMEPAGE_URL}</url>\n")
-endif()
+foreach(kind homepage vcs-browser bugtracker)
+  string(TOUPPER "${kind}" setting)
+  string(REPLACE "-BROWSER" "" setting "${setting}")
+  set(url "${TARN_${setting}_URL}")
+  if(NOT url)
+    set(url "${TARN_HOMEPAGE_URL}")
+  endif()
+  if(url)
+    string(REPLACE "&" "&amp;" url "${url}")
+    string(APPEND TARN_METAINFO_URLS "  <url type=\"${kind}\">${url}</url>\n")
+  endif()
+endforeach()
 set(TARN_METAINFO_SCREENSHOTS "")
 if(TARN_SCREENSHOT_URL)
   set(TARN_METAINFO_SCREENSHOTS "  <screenshots>
@@ -159,8 +175,9 @@ set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 string(REPLACE "\n.\n" "\n\n" CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_RPM_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
   /usr/share/applications /usr/share/metainfo /usr/share/man /usr/share/man/man1
-  /usr/share/icons /usr/share/icons/hicolor)
-foreach(size 16 32 48 64 128 256)
+  /usr/share/icons /usr/share/icons/hicolor /usr/share/icons/hicolor/scalable
+  /usr/share/icons/hicolor/scalable/apps)
+foreach(size ${TARN_ICON_SIZES})
   list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/icons/hicolor/${size}x${size} /usr/share/icons/hicolor/${size}x${size}/apps)
 endforeach()
@@ -207,6 +224,25 @@ if(BUILD_TESTING AND TARGET tarn AND TARN_WITH_TOOLS)
     # Under Xvfb like the end-to-end tests, and one at a time: all install from the
     # build folder.
     set_tests_properties(packaging_${name} PROPERTIES TIMEOUT 180 LABELS "e2e;packaging"
-      RUN_SERIAL TRUE)
+      RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
   endforeach()
+endif()
+# The distributions' packaging: the copyright file, the AppStream metadata for
+# each set of addresses, make's setup without apt, debian/ built and checked by lintian and autopkgtest,
+# and the RPM spec built and checked by rpmlint. The builds are of a fresh clone
+# or the source tarball, each with 4 jobs; autopkgtest installs the package on
+# this machine, so it runs alone.
+if(BUILD_TESTING)
+  add_test(NAME packaging_copyright
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/copyright_test.sh ${CMAKE_SOURCE_DIR})
+  foreach(name appstream setup debian autopkgtest rpmbuild)
+    add_test(NAME packaging_${name}
+      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/${name}_test.sh
+              ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+    set_tests_properties(packaging_${name} PROPERTIES TIMEOUT 1200 SKIP_RETURN_CODE 77)
+  endforeach()
+  set_tests_properties(packaging_copyright packaging_appstream packaging_setup packaging_debian
+    packaging_autopkgtest packaging_rpmbuild PROPERTIES LABELS packaging)
+  set_tests_properties(packaging_debian packaging_rpmbuild PROPERTIES PROCESSORS 4)
+  set_tests_properties(packaging_autopkgtest PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -41,6 +41,13 @@ fail() {
   exit 1
 }
 
+# skip WHY: the test cannot run here (a tool is missing); CTest counts exit 77 as
+# skipped.
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
 e2e_cleanup() {
   if [ -n "$TARN_PID" ] && kill -0 "$TARN_PID" 2>/dev/null; then
     kill "$TARN_PID" 2>/dev/null
@@ -64,7 +71,7 @@ e2e_init() {
   E2E_SOURCE=$(realpath "${2:?source tree}")
   [ -x "$E2E_TARN" ] || fail "no program at $E2E_TARN"
   for tool in Xvfb xdotool xwd convert; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
   done
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tarn-e2e-XXXXXX")
   trap e2e_cleanup EXIT
@@ -251,7 +258,7 @@ settled_shot() {
 # runtime folder of its own (a new one each time, so that a test can
 # start another after ending one). Tarn is then told to use it, and only it.
 start_weston() {
-  command -v weston >/dev/null || fail "weston is not installed"
+  command -v weston >/dev/null || skip "weston is not installed"
   local runtime
   runtime=$(mktemp -d "$E2E_TMP/runtime-XXXXXX") || fail "cannot make a runtime folder"
   # No panel, animations, screen lock or on-screen keyboard: a black screen that

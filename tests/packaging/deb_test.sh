@@ -9,8 +9,8 @@ BUILD=$(realpath "${1:?build folder}")
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
 e2e_init "$BUILD/tarn" "$2"
-for tool in lintian dpkg-parsechangelog; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
+for tool in lintian dpkg-parsechangelog dpkg-deb; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 id=$(app_id "$BUILD")
 read -r news_version news_date <<<"$(news_latest "$E2E_SOURCE")"
@@ -85,10 +85,7 @@ grep -qF "$(sed -n '/^\* /{s/^\* //p;q}' "$E2E_SOURCE/NEWS")" "$E2E_TMP/changelo
 if grep -qx 'TARN_HARDENING:BOOL=OFF' "$BUILD/CMakeCache.txt"; then
   echo "NOTE: $BUILD is built without the hardening flags; lintian left out"
 else
-  lintian -I --pedantic "$deb" >"$E2E_TMP/lintian" 2>"$E2E_TMP/lintian.err"
-  grep -v 'running with root privileges' "$E2E_TMP/lintian.err" >"$E2E_TMP/lintian.err2"
-  [ ! -s "$E2E_TMP/lintian.err2" ] || fail "lintian failed: $(cat "$E2E_TMP/lintian.err2")"
-  grep -E '^[EW]: ' "$E2E_TMP/lintian" && fail "lintian finds errors or warnings: $(cat "$E2E_TMP/lintian")"
+  run_lintian "$E2E_TMP" "$deb" || fail "lintian finds errors or warnings: $(cat "$E2E_TMP/lintian")"
   sed -n '/^## Installing/,/^## /p' "$E2E_SOURCE/README.md" >"$E2E_TMP/installing"
   for tag in $(sed -n 's/^[A-Z]: tarn: \([a-z0-9-]*\).*/\1/p' "$E2E_TMP/lintian" | sort -u); do
     grep -qF "\`$tag\`" "$E2E_TMP/installing" || fail "README's Installing does not name lintian's $tag"

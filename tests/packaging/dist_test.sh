@@ -20,9 +20,13 @@ tarball="$tmp/tarn-$version.tar.gz"
 [ -f "$tarball" ] || fail "make dist made no tarn-$version.tar.gz: $(ls "$tmp")"
 grep -qxF "$tarball" "$tmp/dist.log" || fail "make dist does not say what it made: $(cat "$tmp/dist.log")"
 
-# The tracked files at HEAD, no more and no less, each in tarn-VERSION/.
+# The tracked files at HEAD, no more and no less, each in tarn-VERSION/, but for
+# those .gitattributes keeps out of a release (export-ignore: debian/).
 tar -tzf "$tarball" | grep -v '/$' | LC_ALL=C sort >"$tmp/got"
-git -C "$SOURCE" ls-tree -r --name-only HEAD | sed "s|^|tarn-$version/|" | LC_ALL=C sort >"$tmp/want"
+git -C "$SOURCE" ls-tree -r --name-only HEAD | git -C "$SOURCE" check-attr --stdin export-ignore |
+  sed -n 's/: export-ignore: unspecified$//p' | sed "s|^|tarn-$version/|" | LC_ALL=C sort >"$tmp/want"
+grep -q "^tarn-$version/debian/" "$tmp/got" && fail "the tarball holds debian/, which is kept out of it"
+grep -q "^tarn-$version/CMakeLists.txt$" "$tmp/want" || fail "no CMakeLists.txt in what git tracks"
 diff "$tmp/want" "$tmp/got" >"$tmp/files.diff" ||
   fail "the tarball holds other files than git tracks (< missing, > extra): $(head -n 20 "$tmp/files.diff")"
 # About the size of the sources themselves (no build folder, no binaries).

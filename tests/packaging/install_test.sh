@@ -56,7 +56,7 @@ done
 
 # The icon, in each size it claims.
 for size in 16 32 48 64 128 256; do
-  got=$(identify -format '%m %wx%h' "$PREFIX/share/icons/hicolor/${size}x$size/apps/tarn.png") ||
+  got=$(identify -format '%m %wx%h' "$PREFIX/share/icons/hicolor/${size}x$size/apps/$id.png") ||
     fail "the ${size}x$size icon cannot be read"
   [ "$got" = "PNG ${size}x$size" ] || fail "the ${size}x$size icon is $got"
 done
@@ -67,7 +67,7 @@ done
 entry="$PREFIX/share/applications/$id.desktop"
 desktop-file-validate "$entry" >"$E2E_TMP/validate" 2>&1 || fail "desktop-file-validate: $(cat "$E2E_TMP/validate")"
 [ ! -s "$E2E_TMP/validate" ] || fail "desktop-file-validate warns: $(cat "$E2E_TMP/validate")"
-grep -qx 'Icon=tarn' "$entry" || fail "the menu entry names another icon"
+grep -qx "Icon=$id" "$entry" || fail "the menu entry names another icon than $id"
 grep -qx "StartupWMClass=$id" "$entry" || fail "the menu entry names another window class"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [ "$exec_line" = "tarn --own-or-shipped" ] || fail "the menu entry's command: $exec_line"
@@ -111,11 +111,11 @@ xprop -id "$TARN_WINDOW" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' |
 {
   echo 64
   echo 64
-  convert "$E2E_SOURCE/packaging/icons/tarn-64.png" -depth 8 RGBA:- | od -An -v -tu1 -w4 |
+  convert "$BUILD/packaging/icons/tarn-64.png" -depth 8 RGBA:- | od -An -v -tu1 -w4 |
     awk '{ printf "%u\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }'
 } >"$E2E_TMP/icon.want"
 cmp -s "$E2E_TMP/icon.want" "$E2E_TMP/icon.got" ||
-  fail "the window's _NET_WM_ICON is not packaging/icons/tarn-64.png: $(head -c 200 "$E2E_TMP/icon.got")"
+  fail "the window's _NET_WM_ICON is not the 64-pixel icon: $(head -c 200 "$E2E_TMP/icon.got")"
 desk=$(E2E_DATA="$PREFIX/share/tarn" rgb 14)
 desk_shown() { shot=$(screenshot desk) && [ "$(pixel "$shot" "$(sx 600)" "$(sy 100)")" = "$desk" ]; }
 wait_until 5 desk_shown || fail "the menu entry's desktop does not show the shipped desktop colour"

@@ -15,7 +15,8 @@ installed_files() {
     printf 'bin/%s\n' tarn tarn-check tarn-shot tarn-font
     (cd "$source/data" && find . -type f | sed 's|^\./|share/tarn/|')
     echo "share/applications/$id.desktop"
-    printf 'share/icons/hicolor/%sx%s/apps/tarn.png\n' 16 16 32 32 48 48 64 64 128 128 256 256
+    printf "share/icons/hicolor/%sx%s/apps/$id.png\n" 16 16 32 32 48 48 64 64 128 128 256 256
+    echo "share/icons/hicolor/scalable/apps/$id.svg"
     echo "share/metainfo/$id.metainfo.xml"
     printf 'share/man/man1/%s.1.gz\n' tarn tarn-check tarn-shot tarn-font
     printf 'share/doc/tarn/%s\n' README.md console_font.LICENSE README.fonts copyright \
@@ -72,4 +73,41 @@ check_init() {
   diff -r "$data" "$E2E_TMP/mine-$$" >"$E2E_TMP/init.diff" ||
     fail "$tarn --init made no true copy of $data: $(cat "$E2E_TMP/init.diff")"
   rm -rf "$E2E_TMP/mine-$$"
+}
+
+# debian_source SOURCE OUT: a fresh clone of SOURCE's HEAD in OUT/tarn, and
+# make dist's tarball beside it as OUT/tarn_VERSION.orig.tar.gz, as a packager
+# starts. Prints VERSION.
+debian_source() {
+  local source=$1 out=$2 version
+  git clone -q --no-hardlinks "$source" "$out/tarn" >"$out/clone.log" 2>&1 ||
+    { cat "$out/clone.log" >&2; return 1; }
+  git -C "$out/tarn" checkout -q --detach "$(git -C "$source" rev-parse HEAD)" || return 1
+  make -s -C "$out/tarn" dist DIST_DIR="$out" >"$out/dist.log" 2>&1 || { cat "$out/dist.log" >&2; return 1; }
+  version=$(sed -n 's/^project(Tarn VERSION \([0-9.]*\).*/\1/p' "$out/tarn/CMakeLists.txt")
+  mv "$out/tarn-$version.tar.gz" "$out/tarn_$version.orig.tar.gz" || return 1
+  echo "$version"
+}
+
+# OFFLINE: the command prefix that runs a command with the network cut off, or
+# nothing where unshare cannot.
+OFFLINE=()
+if unshare -n true 2>/dev/null; then
+  OFFLINE=(unshare -n)
+elif unshare -rn true 2>/dev/null; then
+  OFFLINE=(unshare -rn)
+fi
+
+# run_lintian OUT FILE...: lintian on the files, its messages in OUT/lintian,
+# with a temp folder of its own (its mldbm-elf-* files go with it); false when it
+# fails or finds an error or a warning.
+run_lintian() {
+  local out=$1
+  shift
+  mkdir -p "$out/lintian-tmp"
+  TMPDIR="$out/lintian-tmp" lintian --fail-on error,warning -I --pedantic "$@" >"$out/lintian" 2>"$out/lintian.err"
+  local status=$?
+  rm -rf "$out/lintian-tmp"
+  grep -v 'running with root privileges' "$out/lintian.err" >>"$out/lintian"
+  [ "$status" = 0 ] && ! grep -qE '^[EW]: ' "$out/lintian"
 }

@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 set -u
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in rpm rpmbuild; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tarn-rpm-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT

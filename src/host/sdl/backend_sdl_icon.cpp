@@ -1,4 +1,4 @@
-// The window's icon: Tarn's own, the 64 x 64 PNG of packaging/icons built into the
+// The window's icon: Tarn's own, the 64 x 64 PNG of packaging/tarn.svg built into the
 // program, so that task bars and switchers show it even where no menu entry is
 // matched to the window (under X it is the window's _NET_WM_ICON).
 #include <png.h>
@@ -8,7 +8,7 @@
 
 #include "host/sdl/backend_sdl_parts.h"
 
-// The PNG's bytes, written into the build tree from packaging/icons/tarn-64.png.
+// The PNG's bytes, written into the build tree from the 64-pixel rendering of packaging/tarn.svg.
 extern const unsigned char TarnIconPng[];
 extern const std::size_t TarnIconPngSize;
 
