@@ -38,8 +38,14 @@ void PrintTo(const FailureCase& C, std::ostream* Os) {
   if (C.AsNobody) *Os << " (as nobody)";
 }
 
-bool CanRunAsNobody() {
-  return std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") == 0;
+// Whether nobody can run the tool and read the shipped data it copies (a build in a
+// private folder, such as a package build's, leaves nobody outside it).
+bool CanRunAsNobody(const std::string& Tool) {
+  const std::string Command =
+      "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'test -x \"$1\" && test -r "
+      "\"$2\"' sh '" + (fs::path(TARN_BINARY_DIR) / Tool).string() + "' '" +
+      (SourceDir() / "data" / "defpal.tcr").string() + "' 2>/dev/null";
+  return std::system(Command.c_str()) == 0;
 }
 
 class FileFailureTest : public ::testing::TestWithParam<FailureCase> {};
@@ -47,8 +53,9 @@ class FileFailureTest : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(FileFailureTest, OneLineNamingThePathAndTheReason) {
   const FailureCase& C = GetParam();
   if (!fs::exists(fs::path(TARN_BINARY_DIR) / C.Tool)) GTEST_SKIP() << C.Tool << " is not built";
-  if (C.AsNobody && !CanRunAsNobody())
-    GTEST_SKIP() << "setpriv cannot run the case as nobody, and root reads and writes every folder";
+  if (C.AsNobody && !CanRunAsNobody(C.Tool))
+    GTEST_SKIP() << "nobody cannot run " << C.Tool << " on the shipped data here (setpriv "
+                    "missing, or a private build folder), and root reads and writes every folder";
   ScratchDir Dir;
   const fs::path Fonts = SourceDir() / "data" / "fonts";
   fs::copy_file(Fonts / "fixed.fnt", Dir.Path() / "f.fnt");
