@@ -415,11 +415,23 @@ int Import(const std::string& FontFile, const std::string& SizeText, const std::
     throw UsageError{"SIZE is a pixel size 4..64, not \"" + SizeText + "\""};
   FT_Library Lib;
   if (FT_Init_FreeType(&Lib)) Fail("FreeType does not start");
-  FT_Face Face;
+  FT_Face Face = nullptr;
+  // Every Fail below throws: the face and the library are let go however Import ends.
+  struct FreeTypeHeld {
+    FT_Library& Lib;
+    FT_Face& Face;
+    ~FreeTypeHeld() {
+      if (Face) FT_Done_Face(Face);
+      FT_Done_FreeType(Lib);
+    }
+  } Held{Lib, Face};
   // What the file system says first: FreeType would only say that it cannot open it.
   if (const int Fd = ::open(FontFile.c_str(), O_RDONLY | O_CLOEXEC); Fd >= 0) ::close(Fd);
   else Fail(FileFailure(FontFile, errno));
-  if (FT_New_Face(Lib, FontFile.c_str(), 0, &Face)) Fail(FontFile + ": FreeType cannot read it");
+  if (FT_New_Face(Lib, FontFile.c_str(), 0, &Face)) {
+    Face = nullptr;
+    Fail(FontFile + ": FreeType cannot read it");
+  }
   if (FT_IS_SCALABLE(Face)) {
     if (FT_Set_Pixel_Sizes(Face, 0, FT_UInt(Size))) Fail(FontFile + ": no such size");
   } else {
@@ -524,8 +536,6 @@ int Import(const std::string& FontFile, const std::string& SizeText, const std::
           Family + " " + Style + ") at " + SizeText + " pixels",
       std::to_string(Rows) + " rows: " + std::to_string(Ascent) + " above the baseline, " +
           std::to_string(Descent) + " below; glyph 127 is a box drawn by the importer"};
-  FT_Done_Face(Face);
-  FT_Done_FreeType(Lib);
   WriteWholeFile(SheetPath, FormatSheet(Sheet, Comments));
   return 0;
 }
