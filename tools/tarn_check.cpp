@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,15 +25,21 @@
 #include <vector>
 
 #include "content/content.h"
+#include "devices/mouse.h"
 #include "devices/palette.h"
 #include "host/linux/command_line.h"
+#include "host/linux/help.h"
 #include "line_ends.h"
 #include "platform/fault_place.h"
 #include "platform/files.h"
+#include "platform/held_reads.h"
+#include "platform/mouse_driver.h"
 #include "host/headless/headless.h"
 #include "platform/surface.h"
+#include "shell/shell.h"
 #include "text/font.h"
 #include "text/render.h"
+#include "wm/windows.h"
 
 namespace fs = std::filesystem;
 
@@ -229,11 +236,50 @@ void CheckPalette() {
 struct StartRect {
   int X1, Y1, X2, Y2;
 };
-// The windows at their start-up places, and their client faces.
-constexpr StartRect StartWindow[3] = {{0, 0, 0, 0}, {50, 50, 400, 200}, {100, 150, 300, 300}};
+// The windows at the places the desktop's start-up gives them (PlaceWindows), and
+// their client faces.
+StartRect StartWindow[3];
 StartRect ClientFace(int Window) {
   const StartRect& W = StartWindow[Window];
   return {W.X1 + 2, W.Y1 + 20, W.X2 - 2, W.Y2 - 2};
+}
+
+// Runs the desktop's start-up in the working folder; true when it placed the windows.
+bool StartUpPlacesWindows() {
+  for (int W = 1; W <= 2; ++W) WinX1[W] = WinY1[W] = WinX2[W] = WinY2[W] = 0;
+  Attempt([] { StartUp(); });
+  return WinX2[1] != 0 && WinX2[2] != 0;
+}
+
+// The windows' start-up places, from the desktop's own start-up. A palette or a
+// "Files" font that stops it before the windows are placed is reported on its
+// own; the places are then taken from a start-up in a folder of tarn-check's own
+// that holds a plain palette and an empty fonts folder, removed again at once.
+void PlaceWindows() {
+  bool Placed = StartUpPlacesWindows();
+  std::error_code Err;
+  const fs::path Here = fs::current_path(Err);
+  if (!Placed && !Err) {
+    std::string Template = (fs::temp_directory_path(Err) / "tarn-check-XXXXXX").string();
+    if (!Err && ::mkdtemp(Template.data())) {
+      const fs::path Scratch = Template;
+      std::string Palette;
+      for (int F = 0; F < 48; ++F) Palette += "0\r\n";
+      std::ofstream(Scratch / "defpal.tcr", std::ios::binary) << Palette;
+      fs::create_directory(Scratch / "fonts", Err);  // an empty one: the label draws nothing
+      fs::current_path(Scratch, Err);
+      if (!Err) Placed = StartUpPlacesWindows();
+      fs::current_path(Here, Err);
+      fs::remove_all(Scratch, Err);
+    }
+  }
+  for (int W = 1; W <= 2; ++W) StartWindow[W] = {WinX1[W], WinY1[W], WinX2[W], WinY2[W]};
+  // Back to the state before start-up: the checks draw on a blank raster.
+  CloseAllFiles();
+  CloseGraphics();
+  HeadlessReset();
+  ResetMouseDriver();
+  MouseCode.clear();
 }
 
 // Something the desktop draws in a font.
@@ -726,6 +772,7 @@ int Check() {
   // The "Files" label and the window titles are drawn at start-up; the content
   // files are read on every pass. The palette is checked last, once the colours
   // the texts draw in are known.
+  PlaceWindows();
   Foreground = 15;  // as the raster has it once open: colour -1 draws in it
   UseFont("mssans", {"the \"Files\" label", "", "", "Files", 0});
   Report = &ContentReport;

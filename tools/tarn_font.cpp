@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "host/linux/command_line.h"
+#include "host/linux/help.h"
 #include "platform/files.h"
 #include "host/headless/headless.h"
 #include "platform/surface.h"

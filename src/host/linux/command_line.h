@@ -4,9 +4,7 @@
 // Also the one way every Tarn program reads its arguments, so that tarn,
 // tarn-check, tarn-shot and tarn-font speak the same language.
 #pragma once
-#include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,14 +78,6 @@ std::string FileFailure(const std::string& Path, int Errno);
 // "PATH: REASON", when it cannot be read.
 bool ReadNamedFile(const std::string& Path, std::string& Bytes, std::string& Why);
 
-// The version of Tarn's programs (the banner the desktop prints is its own text).
-extern const char* const TarnVersion;
-// "PROGRAM VERSION" and a line break, what every program's --version prints.
-std::string VersionLine(const std::string& Program);
-// The three lines of the usage, and the rest of what --help shows after them.
-extern const char* const TarnUsage;
-extern const char* const TarnHelp;
-
 // The arguments after the program name, read left to right. Nothing is touched.
 CommandLine ReadCommandLine(const std::vector<std::string>& Args);
 
@@ -101,30 +91,6 @@ void OpenClosedStandardStreams();
 // first: the exit code when it is to end at once, or nothing when start-up is to go
 // on, in the data folder asked for and with RequestedDisplay set.
 std::optional<int> TakeCommandLine(int Argc, char** Argv);
-
-// The data installed with Tarn: PREFIX/share/tarn beside the running program's
-// PREFIX/bin, or, for a program in the build tree, the source tree's data/.
-std::optional<std::filesystem::path> FindShippedData();
-
-// Where the person's own desktop lies: $XDG_DATA_HOME/tarn, or
-// ~/.local/share/tarn when XDG_DATA_HOME is unset, empty or relative (the XDG
-// rules); nothing when there is no home folder to go by either.
-std::optional<std::filesystem::path> OwnDataPlace();
-// The folder --own-or-shipped starts the desktop in: the person's own desktop when
-// anything stands at its place (a broken one stops with its report, as any does),
-// else the shipped data.
-std::optional<std::filesystem::path> OwnOrShippedData();
-
-// Copies the data folder From into Dir, a new (made with its parents) or empty
-// folder; anything else is refused with nothing changed. Says on Out what it made
-// and how to start it (with Program, the desktop's name as the person typed it;
-// with Own, Dir is the person's own desktop, which --own-or-shipped and the menu
-// start), on Err why not, in one line naming the path. Returns the exit code: 0
-// done, 1 refused or failed (whatever it had made is removed again; nothing that
-// was there before is touched).
-int InitDataFolder(const std::string& Dir, const std::filesystem::path& From,
-                   const std::string& Program, std::ostream& Out, std::ostream& Err,
-                   bool Own = false);
 
 // A word as a POSIX shell reads it back: as it is when that is safe, else quoted.
 std::string ShellWord(const std::string& Word);
