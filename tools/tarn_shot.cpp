@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "host/linux/command_line.h"
 #include "host/linux/help.h"
+#include "host/linux/named_files.h"
+#include "host/linux/options.h"
+#include "host/linux/standard_streams.h"
 #include "platform/console.h"
 #include "platform/fault_place.h"
 #include "platform/held_reads.h"

@@ -1,6 +1,6 @@
 #include "tarn_check/line_end_warning.h"
 
-#include "host/linux/command_line.h"
+#include "host/linux/options.h"
 #include "platform/fault_place.h"
 #include "tarn_check/report.h"
 

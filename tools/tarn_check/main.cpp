@@ -16,8 +16,9 @@
 #include <system_error>
 #include <vector>
 
-#include "host/linux/command_line.h"
 #include "host/linux/help.h"
+#include "host/linux/options.h"
+#include "host/linux/standard_streams.h"
 #include "platform/surface.h"
 #include "tarn_check/content_check.h"
 #include "tarn_check/font_check.h"

@@ -1,111 +1,13 @@
 #include "host/linux/command_line.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <iostream>
 
 #include "host/linux/data_folder.h"
 #include "host/linux/help.h"
 #include "host/linux/init.h"
-
-// ---- The language of every program's arguments ---------------------------------
-
-bool Arguments::Has(const std::string& Name) const {
-  return std::any_of(Options.begin(), Options.end(),
-                     [&](const GivenOption& O) { return O.Name == Name; });
-}
-
-std::string Arguments::Last(const std::string& Name) const {
-  for (auto It = Options.rbegin(); It != Options.rend(); ++It)
-    if (It->Name == Name) return It->Value.value_or("");
-  return "";
-}
-
-Arguments ReadArguments(const std::vector<std::string>& Args, const std::vector<OptionRule>& Rules) {
-  Arguments Out;
-  auto Refuse = [&](const std::string& Why) {
-    Out.Error = Why;
-    return Out;
-  };
-  bool OptionsEnded = false;
-  for (size_t I = 0; I < Args.size(); ++I) {
-    const std::string& Arg = Args[I];
-    if (OptionsEnded || Arg == "-" || Arg.empty() || Arg[0] != '-') {
-      Out.Operands.push_back(Arg);
-      continue;
-    }
-    if (Arg == "--") {
-      OptionsEnded = true;
-      continue;
-    }
-    std::string Name = Arg;
-    std::optional<std::string> Value;
-    // --name=value as well as --name value
-    if (const size_t Eq = Name.find('='); Name.rfind("--", 0) == 0 && Eq != std::string::npos) {
-      Value = Name.substr(Eq + 1);
-      Name.resize(Eq);
-    }
-    const auto Rule = std::find_if(Rules.begin(), Rules.end(),
-                                   [&](const OptionRule& R) { return R.Name == Name; });
-    if (Rule == Rules.end()) return Refuse("unknown option '" + Name + "'");
-    if (Rule->Value == OptionRule::NoValue && Value) return Refuse(Name + " takes no value");
-    if (!Value && Rule->Value == OptionRule::NeedsValue) {
-      if (I + 1 >= Args.size()) return Refuse(Name + " needs " + Rule->Needs);
-      Value = Args[++I];
-    }
-    if (!Value && Rule->Value == OptionRule::OptionalValue && I + 1 < Args.size()) {
-      const std::string& Next = Args[I + 1];
-      if (Next == "-" || (!Next.empty() && Next[0] != '-')) Value = Args[++I];
-    }
-    if (Value && Value->empty()) return Refuse(Name + " needs " + Rule->Needs);
-    Out.Options.push_back({Name, Value});
-  }
-  return Out;
-}
-
-int UsageFailure(const std::string& Program, const std::string& What) {
-  std::cerr << Program << ": " << What << "\nTry '" << Program << " --help' for more information.\n";
-  return 2;
-}
-
-std::string FileFailure(const std::string& Path, int Errno) {
-  return Path + ": " + std::strerror(Errno);
-}
-
-bool ReadNamedFile(const std::string& Path, std::string& Bytes, std::string& Why) {
-  const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat St;
-  if (Fd < 0 || ::fstat(Fd, &St) != 0) {
-    Why = FileFailure(Path, errno);
-    if (Fd >= 0) ::close(Fd);
-    return false;
-  }
-  if (!S_ISREG(St.st_mode)) {
-    Why = Path + (S_ISDIR(St.st_mode) ? ": a folder, not a file" : ": not a plain file");
-    ::close(Fd);
-    return false;
-  }
-  Bytes.clear();
-  char Buffer[65536];
-  for (;;) {
-    const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
-    if (Got < 0 && errno == EINTR) continue;
-    if (Got < 0) {
-      Why = FileFailure(Path, errno);
-      ::close(Fd);
-      return false;
-    }
-    if (Got == 0) break;
-    Bytes.append(Buffer, size_t(Got));
-  }
-  ::close(Fd);
-  return true;
-}
+#include "host/linux/standard_streams.h"
 
 namespace {
 
@@ -179,25 +81,6 @@ CommandLine ReadCommandLine(const std::vector<std::string>& Args) {
   else if (Given.Has("--version")) C.Action = CommandAction::ShowVersion;
   else if (Init) C.Action = CommandAction::InitFolder;
   return C;
-}
-
-std::string ShellWord(const std::string& Word) {
-  const bool Plain = !Word.empty() && std::all_of(Word.begin(), Word.end(), [](char C) {
-    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') ||
-           (C != 0 && std::strchr("/._-+,:@%", C));
-  });
-  if (Plain) return Word;
-  std::string Quoted = "'";
-  for (char C : Word) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Quoted + "'";
-}
-
-void OpenClosedStandardStreams() {
-  for (int Stream = 0; Stream <= 2; ++Stream) {
-    if (::fcntl(Stream, F_GETFD) != -1 || errno != EBADF) continue;
-    // A new descriptor takes the lowest free number: this one, as those below it are open.
-    ::open("/dev/null", Stream == 0 ? O_RDONLY : O_WRONLY);
-  }
 }
 
 std::optional<int> TakeCommandLine(int Argc, char** Argv) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "host/linux/options.h"
 #include "platform/fault_place.h"
 
 namespace fs = std::filesystem;

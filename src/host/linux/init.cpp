@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/linux/command_line.h"
 #include "host/linux/data_folder.h"
+#include "host/linux/named_files.h"
+#include "host/linux/options.h"
 
 namespace fs = std::filesystem;
 

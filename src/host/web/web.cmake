@@ -102,6 +102,7 @@ add_custom_target(web ALL DEPENDS tarn_web ${TARN_SITE_FILES} ${CMAKE_BINARY_DIR
 file(GLOB TARN_HOST_HEADLESS_SOURCES CONFIGURE_DEPENDS src/host/headless/*.cpp)
 file(GLOB TARN_CHECK_SOURCES CONFIGURE_DEPENDS tools/tarn_check/*.cpp)
 add_library(tarn_check_parts OBJECT ${TARN_HOST_HEADLESS_SOURCES} src/host/linux/command_line.cpp
+  src/host/linux/options.cpp src/host/linux/named_files.cpp src/host/linux/standard_streams.cpp
   src/host/linux/help.cpp src/host/linux/data_folder.cpp src/host/linux/init.cpp
   ${TARN_CHECK_SOURCES})
 target_include_directories(tarn_check_parts PRIVATE src tools)
