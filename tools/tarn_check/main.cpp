@@ -8,6 +8,9 @@
 // them stops the program, the stop's report gives the message, and the check goes
 // on with the next file (for a font: with the next glyph). --mend-line-ends is the
 // one thing it ever changes: the line ends of the files named.
+//
+// This file holds the options and the order of the checks; the checks of each
+// kind of file, the report and the mend are the modules beside it.
 
 #include <cstring>
 #include <filesystem>
