@@ -40,7 +40,10 @@
 #include <string>
 #include <vector>
 
-#include "host/linux/command_line.h"
+#include "host/linux/help.h"
+#include "host/linux/named_files.h"
+#include "host/linux/options.h"
+#include "host/linux/standard_streams.h"
 #include "platform/files.h"
 #include "host/headless/headless.h"
 #include "platform/surface.h"

@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "host/linux/command_line.h"
+#include "host/linux/help.h"
+#include "host/linux/named_files.h"
+#include "host/linux/options.h"
+#include "host/linux/standard_streams.h"
 #include "platform/console.h"
 #include "platform/fault_place.h"
-#include "platform/files.h"
+#include "platform/held_reads.h"
 #include "host/headless/headless.h"
 #include "platform/surface.h"
 #include "host/png/png_io.h"

@@ -4,6 +4,7 @@
 #include "platform/fatal.h"
 #include "platform/fault_place.h"
 #include "platform/files.h"
+#include "platform/held_reads.h"
 #include "text/render.h"
 #include "wm/drag.h"
 #include "wm/windows.h"

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/fault_place.h"
 #include "platform/files.h"
+#include "platform/held_reads.h"
 #include "platform/program_end.h"
 #include "platform/surface.h"
 

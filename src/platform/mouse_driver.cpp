@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/backend.h"
-#include "platform/files.h"
+#include "platform/held_reads.h"
 
 int16_t MouseDriverCounter = -1, MouseDriverX, MouseDriverY;
 int16_t MouseDriverMinX, MouseDriverMaxX = 639, MouseDriverMinY, MouseDriverMaxY = 479;

@@ -6,7 +6,7 @@
 #include "devices/mouse.h"
 #include "devices/palette.h"
 #include "platform/console.h"
-#include "platform/files.h"
+#include "platform/held_reads.h"
 #include "platform/program_end.h"
 #include "platform/surface.h"
 #include "shell/chrome.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/held_reads.h"
 #include "platform/surface.h"
 #include "text/font.h"
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/files.h"
+#include "platform/held_reads.h"
 #include "host/headless/headless.h"
 #include "platform/surface.h"
 #include "shell/shell.h"

@@ -15,6 +15,7 @@
 
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "platform/held_reads.h"
 #include "host/headless/headless.h"
 #include "support/tarn_test.h"
 

@@ -9,6 +9,7 @@
 #include "devices/mouse.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/held_reads.h"
 #include "platform/surface.h"
 #include "shell/shell.h"
 #include "support/tarn_test.h"

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/fault_place.h"
 #include "platform/files.h"
+#include "platform/held_reads.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
 #include "shell/shell.h"

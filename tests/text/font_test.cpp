@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/held_reads.h"
 #include "platform/surface.h"
 #include "support/tarn_test.h"
 #include "text/font.h"

@@ -22,10 +22,12 @@ struct ToolRun {
   std::string Out, Err;
 };
 
-// Runs tarn-check in the scratch directory with the arguments as given (quoted).
-ToolRun RunCheck(const ScratchDir& Dir, const std::vector<std::string>& Args) {
+// Runs tarn-check in the scratch directory with the arguments as given (quoted),
+// Env (NAME=VALUE ...) in its environment.
+ToolRun RunCheck(const ScratchDir& Dir, const std::vector<std::string>& Args,
+                 const std::string& Env = "") {
   std::string Command =
-      "cd '" + Dir.Path().string() + "/data' && '" + TARN_BINARY_DIR + "/tarn-check'";
+      "cd '" + Dir.Path().string() + "/data' && " + Env + " '" + TARN_BINARY_DIR + "/tarn-check'";
   for (const std::string& A : Args) Command += " '" + A + "'";
   Command += " > ../out.txt 2> ../err.txt";
   const int Status = std::system(Command.c_str());
@@ -254,6 +256,42 @@ TEST(TarnCheck, WarnsOfLikelyMistakes) {
     std::istringstream Lines(Run.Out);
     for (std::string Line; std::getline(Lines, Line);)
       EXPECT_NE(Line.find(": warning: "), std::string::npos) << C.Why << ": " << Line;
+  }
+}
+
+// The texts are placed in the windows where the desktop's start-up puts them, also
+// when the palette or the "Files" label's font stops that start-up first; the
+// folder the places are then taken from is tarn-check's own and is gone after.
+TEST(TarnCheck, TextsAreMeasuredAtTheWindowsStartUpPlacesEvenWhenStartUpStops) {
+  const std::string Wide = Content("0123456789012345678901234567890123456789", "0", "fixed");
+  const struct {
+    const char* Why;
+    DataFiles Files;
+    int Code;
+  } Cases[] = {
+      {"a sound folder", {{"app2.twc", Wide}}, 0},
+      {"a palette that stops start-up",
+       {{"app2.twc", Wide}, {"defpal.tcr", "0,0,x\r\n"}}, 1},
+      {"a \"Files\" font that stops start-up",
+       {{"app2.twc", Wide}, {"fonts/mssans.fnt", FontWith("mssans.fnt", 'F', BitmapPosField, -4, 4)}},
+       1},
+  };
+  for (const auto& C : Cases) {
+    ScratchDir Dir;
+    ShippedDataWith(Dir, C.Files);
+    Dir.Write("tmp/.keep", "");
+    const ToolRun Run = RunCheck(Dir, {"--quiet"}, "TMPDIR='" + (Dir.Path() / "tmp").string() + "'");
+    EXPECT_EQ(Run.Code, C.Code) << C.Why << "\n" << Run.Out;
+    EXPECT_NE(Run.Out.find("app2.twc's text runs outside window 2's client area at the start-up "
+                           "place: its ink covers (103,"),
+              std::string::npos)
+        << C.Why << "\n" << Run.Out;
+    EXPECT_NE(Run.Out.find("the client area is (102,170)-(298,298)"), std::string::npos)
+        << C.Why << "\n" << Run.Out;
+    std::vector<std::string> Left;
+    for (const auto& E : fs::directory_iterator(Dir.Path() / "tmp"))
+      Left.push_back(E.path().filename().string());
+    EXPECT_EQ(Left, std::vector<std::string>{".keep"}) << C.Why;
   }
 }
 

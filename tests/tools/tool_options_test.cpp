@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/linux/command_line.h"
+#include "host/linux/help.h"
 #include "support/case_name.h"
 #include "support/tarn_test.h"
 

@@ -12,7 +12,7 @@
 #include "host/sdl/backend_sdl_parts.h"
 #include "platform/console.h"
 #include "host/linux/file_notices.h"
-#include "platform/files.h"
+#include "platform/held_reads.h"
 #include "platform/mouse_driver.h"
 #include "host/pass_wake.h"
 #include "shell/shell.h"

@@ -21,7 +21,7 @@
 #include "host/web/web_parts.h"
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/files.h"
+#include "platform/held_reads.h"
 #include "platform/surface.h"
 #include "shell/shell.h"
 

@@ -100,13 +100,17 @@ add_custom_target(web ALL DEPENDS tarn_web ${TARN_SITE_FILES} ${CMAKE_BINARY_DIR
 # (15 KB gzip) than it takes off the script (12 KB). emmalloc, smaller than the
 # default malloc, for a run that allocates little and briefly.
 file(GLOB TARN_HOST_HEADLESS_SOURCES CONFIGURE_DEPENDS src/host/headless/*.cpp)
+file(GLOB TARN_CHECK_SOURCES CONFIGURE_DEPENDS tools/tarn_check/*.cpp)
 add_library(tarn_check_parts OBJECT ${TARN_HOST_HEADLESS_SOURCES} src/host/linux/command_line.cpp
-  tools/line_ends.cpp tools/tarn_check.cpp)
+  src/host/linux/options.cpp src/host/linux/named_files.cpp src/host/linux/standard_streams.cpp
+  src/host/linux/help.cpp src/host/linux/data_folder.cpp src/host/linux/init.cpp
+  ${TARN_CHECK_SOURCES})
 target_include_directories(tarn_check_parts PRIVATE src tools)
 target_compile_options(tarn_check_parts PRIVATE ${TARN_WEB_FLAGS})
-set_property(SOURCE src/host/linux/command_line.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-  TARN_VERSION="${PROJECT_VERSION}" TARN_DATA_FROM_BIN="../share/tarn"
-  TARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+set_property(SOURCE src/host/linux/help.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  TARN_VERSION="${PROJECT_VERSION}")
+set_property(SOURCE src/host/linux/data_folder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  TARN_DATA_FROM_BIN="../share/tarn")
 add_executable(tarn_check_web $<TARGET_OBJECTS:tarn_check_parts> $<TARGET_OBJECTS:tarn_host>
   $<TARGET_OBJECTS:tarn_core>)
 set_target_properties(tarn_check_web PROPERTIES OUTPUT_NAME tarn-check SUFFIX .js

@@ -14,6 +14,9 @@
 #include <map>
 #include <sstream>
 
+#include "host/linux/data_folder.h"
+#include "host/linux/help.h"
+#include "host/linux/init.h"
 #include "support/case_name.h"
 #include "support/tarn_test.h"
 

@@ -1,4 +1,4 @@
-#include "line_ends.h"
+#include "tarn_check/line_ends.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -298,4 +298,14 @@ MendOutcome MendLineEnds(const std::string& Path, bool Quiet, std::ostream& Out,
     Out << Path << ": " << Grows << " line end" << (Grows == 1 ? "" : "s")
         << " with LF alone made CR LF\n";
   return MendOutcome::Mended;
+}
+
+int MendFiles(const std::vector<std::string>& Paths, bool Quiet, std::ostream& Out,
+              std::ostream& Err) {
+  int Code = 0;
+  for (const std::string& Path : Paths) {
+    const int This = MendExitCode(MendLineEnds(Path, Quiet, Out, Err));
+    if (This == 1 || (This == 3 && Code == 0)) Code = This;
+  }
+  return Code;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // The bytes with every LF that no CR comes before made CR LF, and LF-only the count
 // of them; every other byte as it was: CR LF stays, and so does a CR alone, which
@@ -33,3 +34,8 @@ int MendExitCode(MendOutcome Outcome);
 // Quiet), why not on Err.
 MendOutcome MendLineEnds(const std::string& Path, bool Quiet, std::ostream& Out,
                          std::ostream& Err);
+
+// Mends every file in turn; the exit code is the worst one's, failed over left as
+// it was.
+int MendFiles(const std::vector<std::string>& Paths, bool Quiet, std::ostream& Out,
+              std::ostream& Err);
