@@ -2,8 +2,9 @@
 # code, `make check` (the unit tests, in seconds).
 # Also: `make install` (to PREFIX, default /usr/local), `make package` (a .deb),
 # `make package-rpm` (an .rpm), `make dist` (the source tarball of what git tracks),
-# `make bench` (the performance table), `make fuzz` (each fuzz target for 60 s),
-# `make fuzz-long` (each fuzz target on all cores for FUZZ_RUNS executions),
+# `make bench` (the performance table; `make bench-loop` times make test too),
+# `make fuzz` (each fuzz target for 60 s), `make fuzz-long` (each fuzz target on
+# all cores for FUZZ_RUNS executions),
 # `make soak` (the real desktop for 60 s under load), `make test-compilers` (every
 # build with gcc 12, clang 14 and clang 16, -Werror), `make web` (the page, in
 # build-web/) and `make web-run` (the page served on 127.0.0.1).
@@ -53,7 +54,7 @@ FUZZ_JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 .PHONY: web web-run web-build-tests web-npm test-web web-bench setup-web setup-web-test
 .PHONY: run test build setup clean test-asan fuzz-build test-fuzz fuzz fuzz-long soak bench \
         run-build setup-run setup-package setup-package-rpm install package package-rpm dist \
-        test-compilers check
+        test-compilers check bench-loop
 
 # The programs alone, without the tests or GoogleTest, in a build folder of their own.
 run: run-build
@@ -198,7 +199,14 @@ bench: setup
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target tarn tarn_bench tarn_bench_sdl tarn_floor_desktop \
 	  tarn_latency_probe tarn-check
 	bash bench/run.sh $(BENCH_BUILD)
+	bash bench/loop.sh . $(BUILD) $(JOBS)
 	@$(MAKE) --no-print-directory web-bench
+
+# The edit-and-test loop's rows alone (bench/loop.sh): make check after touching
+# src/wm/drag.cpp, as make bench gives it, and the whole of make test, once, which
+# takes many minutes.
+bench-loop:
+	bash bench/loop.sh . $(BUILD) $(JOBS) all
 
 # ---- The page ----
 # build-web/site is the static folder to publish, build-web/tarn.html the one-file page.
