@@ -1,8 +1,10 @@
-# Tarn: the two everyday commands are `make run` and `make test`.
+# Tarn: the two everyday commands are `make run` and `make test`; while changing
+# code, `make check` (the unit tests, in seconds).
 # Also: `make install` (to PREFIX, default /usr/local), `make package` (a .deb),
 # `make package-rpm` (an .rpm), `make dist` (the source tarball of what git tracks),
-# `make bench` (the performance table), `make fuzz` (each fuzz target for 60 s),
-# `make fuzz-long` (each fuzz target on all cores for FUZZ_RUNS executions),
+# `make bench` (the performance table; `make bench-loop` times make test too),
+# `make fuzz` (each fuzz target for 60 s), `make fuzz-long` (each fuzz target on
+# all cores for FUZZ_RUNS executions),
 # `make soak` (the real desktop for 60 s under load), `make test-compilers` (every
 # build with gcc 12, clang 14 and clang 16, -Werror), `make web` (the page, in
 # build-web/) and `make web-run` (the page served on 127.0.0.1).
@@ -52,7 +54,7 @@ FUZZ_JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 .PHONY: web web-run web-build-tests web-npm test-web web-bench setup-web setup-web-test
 .PHONY: run test build setup clean test-asan fuzz-build test-fuzz fuzz fuzz-long soak bench \
         run-build setup-run setup-package setup-package-rpm install package package-rpm dist \
-        test-compilers
+        test-compilers check bench-loop
 
 # The programs alone, without the tests or GoogleTest, in a build folder of their own.
 run: run-build
@@ -93,6 +95,16 @@ test: build
 build: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The quick loop: the programs the unit tests run, built in $(BUILD), and the tests
+# labelled unit: nothing that needs a display, a browser or a package build. The
+# first time it sets up and configures as build does; after that the build checks
+# its own configuration.
+check:
+	@[ -f $(BUILD)/CMakeCache.txt ] || { $(MAKE) --no-print-directory setup && \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS); }
+	cmake --build $(BUILD) -j $(JOBS) --target unit_tests
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^unit$$'
 
 # Installs what is missing: with apt-get when root, otherwise says the one line to
 # run. Without dpkg and apt-get (Fedora, say) it looks for the commands and
@@ -142,16 +154,16 @@ define apt_install
 	fi
 endef
 
-# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer; any
-# report fails it. Leaks are looked for everywhere but in the SDL backend's tests and
-# the end-to-end runs, whose only leak reports lie inside the host's display and bus
-# libraries; there the soak also leaves out its memory check, as the sanitizer holds
-# on to freed memory on purpose.
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (the
+# tests labelled sanitize in that build); any report fails it. Leaks are looked for
+# everywhere but in the SDL backend's tests and the end-to-end runs, whose only leak
+# reports lie inside the host's display and bus libraries; there the soak also leaves
+# out its memory check, as the sanitizer holds on to freed memory on purpose.
 test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g $(SANITIZE)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" -DTARN_HARDENING=OFF $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^(sdl|e2e|packaging)$$'
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^sanitize$$' -LE '^(sdl|e2e)$$'
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 TARN_SOAK_CHECK_RSS=0 \
 	  ctest --output-on-failure -j $(JOBS) -L '^(sdl|e2e)$$'
 
@@ -187,7 +199,14 @@ bench: setup
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target tarn tarn_bench tarn_bench_sdl tarn_floor_desktop \
 	  tarn_latency_probe tarn-check
 	bash bench/run.sh $(BENCH_BUILD)
+	bash bench/loop.sh . $(BUILD) $(JOBS)
 	@$(MAKE) --no-print-directory web-bench
+
+# The edit-and-test loop's rows alone (bench/loop.sh): make check after touching
+# src/wm/drag.cpp, as make bench gives it, and the whole of make test, once, which
+# takes many minutes.
+bench-loop:
+	bash bench/loop.sh . $(BUILD) $(JOBS) all
 
 # ---- The page ----
 # build-web/site is the static folder to publish, build-web/tarn.html the one-file page.

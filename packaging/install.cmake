@@ -243,6 +243,8 @@ if(BUILD_TESTING)
   endforeach()
   set_tests_properties(packaging_copyright packaging_appstream packaging_setup packaging_debian
     packaging_autopkgtest packaging_rpmbuild PROPERTIES LABELS packaging)
+  # make's setup checked without apt takes a fraction of a second: make check runs it too.
+  set_tests_properties(packaging_setup PROPERTIES LABELS "packaging;unit")
   set_tests_properties(packaging_debian packaging_rpmbuild PROPERTIES PROCESSORS 4)
   set_tests_properties(packaging_autopkgtest PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -28,12 +28,11 @@ SDL_Window* Window;
 
 }  // namespace SdlBackend
 
+std::chrono::milliseconds SdlClosingHold{500};
+
 using namespace SdlBackend;
 
 namespace {
-
-// How long the last picture stays up when the display closes.
-constexpr auto ClosingHold = std::chrono::milliseconds(500);
 
 // The display connection broke: SDL must not be called again, as every call would
 // meet it.
@@ -146,7 +145,7 @@ void BackendCloseDisplay() {
   if (!Window) return;
   // The last picture (the dither, or a report) stays a moment for a person to see.
   Present();
-  const auto Until = Clock::now() + ClosingHold;
+  const auto Until = Clock::now() + SdlClosingHold;
   while (Clock::now() < Until) {
     HandleEventsUntil(Until, true);
     if (PresentDue) Present();

@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 
 #include "host/linux/display_request.h"
@@ -17,6 +18,9 @@ extern int SdlPresents;
 // rectangle presented through its surface, or the raster's pixels uploaded into the
 // renderer's texture.
 extern int64_t SdlPresentedBytes;
+// How long the last picture stays up when the display closes, for a person to see
+// it: half a second. The tests, with no one watching, close at once.
+extern std::chrono::milliseconds SdlClosingHold;
 // How the picture reaches the window: "window surface", or the renderer's name.
 const char* SdlPresentPath();
 // The window while the display is open, else null.

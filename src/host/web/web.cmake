@@ -190,7 +190,7 @@ foreach(dir ${TARN_WEB_TEST_DIRS})
   set_target_properties(web_tests_${dir} PROPERTIES SUFFIX .js
     CROSSCOMPILING_EMULATOR "${TARN_NODE_RUN}")
   gtest_discover_tests(web_tests_${dir} DISCOVERY_TIMEOUT 120 TEST_PREFIX web.
-    TEST_FILTER -${TARN_WEB_TESTS_LEFT_OUT})
+    TEST_FILTER -${TARN_WEB_TESTS_LEFT_OUT} PROPERTIES LABELS web)
 endforeach()
 endif()  # BUILD_TESTING
 
@@ -207,7 +207,7 @@ function(tarn_browser_test name script)
     add_test(NAME ${name}_${browser} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/web/own_temp.sh
       ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/${script} ${ARGN})
     set_tests_properties(${name}_${browser} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE
-      LABELS browser ENVIRONMENT TARN_BROWSER=${browser})
+      LABELS web ENVIRONMENT TARN_BROWSER=${browser})
   endforeach()
 endfunction()
 set(TARN_BROWSER_MODULES ${CMAKE_BINARY_DIR}/web-tests/node_modules)

@@ -121,7 +121,7 @@ TEST_F(SdlBackend, F12WritesThePictureAndReachesTheKeyBufferAsEver) {
   MouseDriverService(AX, BX, CX, DX);
   AX = 4, CX = 100, DX = 200;
   MouseDriverService(AX, BX, CX, DX);
-  BackendPump();
+  PumpNow();
   ASSERT_EQ(SdlFrame[200][100], Argb(0, 0, 0));
   SDL_Event Held = KeyDown(SDL_SCANCODE_F12, SDLK_F12);
   Held.key.repeat = 1;
@@ -243,23 +243,23 @@ TEST(SdlLetterbox, SharpAtWholeFactorsFillAtAny) {
 }
 
 TEST_F(SdlBackend, PresentsTheRasterThroughThePaletteOnlyWhenSomethingChanged) {
-  BackendPump();
+  PumpNow();
   const int Start = SdlPresents;
-  BackendPump();
+  PumpNow();
   EXPECT_EQ(SdlPresents, Start) << "nothing changed";
 
   FillBox(0, 0, 639, 479, 14);
-  BackendPump();
+  PumpNow();
   EXPECT_EQ(SdlPresents, Start + 1);
   EXPECT_EQ(SdlFrame[300][600], Argb(0xFF, 0xFF, 0x55)) << "63, 63, 21 widened";
 
   FillBox(0, 0, 639, 479, 14);  // the same pixels drawn again
-  BackendPump();
+  PumpNow();
   EXPECT_EQ(SdlPresents, Start + 1) << "a redraw of the same picture is no change";
 
   // A changed entry recolours every pixel that holds it.
   SetPaletteEntry(14, 1, 32, 62);
-  BackendPump();
+  PumpNow();
   EXPECT_EQ(SdlPresents, Start + 2);
   EXPECT_EQ(SdlFrame[0][0], Argb(0x04, 0x82, 0xFB));
   EXPECT_EQ(SdlFrame[479][639], Argb(0x04, 0x82, 0xFB));
@@ -268,11 +268,11 @@ TEST_F(SdlBackend, PresentsTheRasterThroughThePaletteOnlyWhenSomethingChanged) {
 TEST_F(SdlBackend, DrawsTheConsoleTextAndThePointerOverThePictureNotIntoTheRaster) {
   FillBox(0, 0, 639, 479, 2);
   const uint32_t Green = Argb(0, 0xAA, 0);
-  BackendPump();
+  PumpNow();
   ASSERT_EQ(SdlFrame[5][5], Green);
 
   ConsoleOverlay = "\r\nA";
-  BackendPump();
+  PumpNow();
   // Row 1, column 0: the glyph of A in light grey on black.
   bool Ink = false;
   for (int Y = 0; Y < 16; ++Y)
@@ -292,7 +292,7 @@ TEST_F(SdlBackend, DrawsTheConsoleTextAndThePointerOverThePictureNotIntoTheRaste
   AX = 4, CX = 100, DX = 200;
   MouseDriverService(AX, BX, CX, DX);
   const int Before = SdlPresents;
-  BackendPump();
+  PumpNow();
   EXPECT_EQ(SdlPresents, Before + 1);
   EXPECT_EQ(SdlFrame[200][100], Argb(0, 0, 0));
   EXPECT_EQ(SdlFrame[202][101], Argb(0xFF, 0xFF, 0xFF));
@@ -302,7 +302,7 @@ TEST_F(SdlBackend, DrawsTheConsoleTextAndThePointerOverThePictureNotIntoTheRaste
   // Hidden, it leaves the picture as the raster holds it.
   AX = 2;
   MouseDriverService(AX, BX, CX, DX);
-  BackendPump();
+  PumpNow();
   EXPECT_EQ(SdlPresents, Before + 2);
   EXPECT_EQ(SdlFrame[202][101], Green);
 }
@@ -316,7 +316,7 @@ TEST_F(SdlBackend, ThePictureFillsItsBoxByNearestNeighbour) {
   // Twice the size: each raster pixel is a 2 x 2 block, no blending at its edges.
   SDL_SetWindowSize(SdlWindow(), 1280, 960);
   BackendPollEvents();
-  BackendPump();
+  PumpNow();
   EXPECT_EQ(WindowPixel(19, 20), Blue);
   EXPECT_EQ(WindowPixel(20, 20), Red);
   EXPECT_EQ(WindowPixel(21, 21), Red);
@@ -326,7 +326,7 @@ TEST_F(SdlBackend, ThePictureFillsItsBoxByNearestNeighbour) {
   // Wider than the picture's shape: it stands centred, with black either side.
   SDL_SetWindowSize(SdlWindow(), 1000, 480);
   BackendPollEvents();
-  BackendPump();
+  PumpNow();
   EXPECT_EQ(WindowPixel(179, 240), Black);
   EXPECT_EQ(WindowPixel(180, 240), Blue);
   EXPECT_EQ(WindowPixel(499, 240), Blue);
@@ -345,7 +345,7 @@ TEST_F(SdlBackend, ASharpPictureStandsCentredAtAWholeFactorAFilledOneFills) {
   PutPixel(1, 1, 4);
   SDL_SetWindowSize(SdlWindow(), 1000, 700);
   BackendPollEvents();
-  BackendPump();
+  PumpNow();
   const struct {
     int X, Y;
     uint32_t Colour;
@@ -358,7 +358,7 @@ TEST_F(SdlBackend, ASharpPictureStandsCentredAtAWholeFactorAFilledOneFills) {
   SDL_SetWindowSize(SdlWindow(), 1001, 700);  // a new size, so that the picture is due
   SDL_SetWindowSize(SdlWindow(), 1000, 700);
   BackendPollEvents();
-  BackendPump();
+  PumpNow();
   const struct {
     int X, Y;
     uint32_t Colour;
@@ -371,7 +371,7 @@ TEST_F(SdlBackend, FullScreenShowsTheLargestWholeFactorCentred) {
   FillBox(0, 0, 639, 479, 1);
   SDL_SetWindowFullscreen(SdlWindow(), SDL_WINDOW_FULLSCREEN_DESKTOP);
   BackendPollEvents();
-  BackendPump();
+  PumpNow();
   int Width = 0, Height = 0;
   SDL_GetWindowSize(SdlWindow(), &Width, &Height);
   ASSERT_EQ(Width, 1024);

@@ -14,6 +14,7 @@ namespace {
 TEST(SdlOpening, TheWindowOpensAsAsked) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
+  SdlClosingHold = std::chrono::milliseconds(0);
   const struct {
     const char* Why;
     DisplayRequest Asked;

@@ -18,7 +18,7 @@ class PresentParts : public SdlFixture {
   void SetUp() override {
     SdlFixture::SetUp();
     FillBox(0, 0, 639, 479, 2);
-    BackendPump();
+    PumpNow();
   }
 };
 
@@ -29,7 +29,7 @@ TEST_F(PresentParts, ChangedRowsReachTheFrameAndTheWindowTheRestStays) {
   FillBox(0, 100, 639, 101, 4);
   PutPixel(5, 300, 1);
   const int Before = SdlPresents;
-  BackendPump();
+  PumpNow();
   ASSERT_EQ(SdlPresents, Before + 1);
   const struct {
     int X, Y;
@@ -47,12 +47,12 @@ TEST_F(PresentParts, ChangedRowsReachTheFrameAndTheWindowTheRestStays) {
 TEST_F(PresentParts, RowsDrawnAgainAsTheyWereAreNoChange) {
   const int Before = SdlPresents;
   FillBox(0, 200, 639, 200, 2);  // the same colour again
-  BackendPump();
+  PumpNow();
   EXPECT_EQ(SdlPresents, Before);
 
   FillBox(0, 200, 639, 260, 9);  // changed and changed back within one pass
   FillBox(0, 200, 639, 260, 2);
-  BackendPump();
+  PumpNow();
   EXPECT_EQ(SdlPresents, Before);
 }
 
@@ -61,11 +61,11 @@ TEST_F(PresentParts, APointerThatMovesLeavesTheRowsItLeftAsTheRasterHoldsThem) {
   MouseDriverService(AX, BX, CX, DX);  // show
   AX = 4, CX = 100, DX = 50;
   MouseDriverService(AX, BX, CX, DX);
-  BackendPump();
+  PumpNow();
   ASSERT_EQ(SdlFrame[50][100], Argb(0, 0, 0));
   AX = 4, CX = 300, DX = 400;
   MouseDriverService(AX, BX, CX, DX);
-  BackendPump();
+  PumpNow();
   EXPECT_EQ(SdlFrame[50][100], Green);
   EXPECT_EQ(WindowPixel(100, 50), Green);
   EXPECT_EQ(SdlFrame[400][300], Argb(0, 0, 0));

@@ -29,6 +29,7 @@ class SdlFixture : public ::testing::Test {
     // The window's own surface, as on an X server without a GPU (GL would not follow
     // the window's size on this driver).
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    SdlClosingHold = std::chrono::milliseconds(0);
     ASSERT_TRUE(BackendOpenDisplay()) << SDL_GetError();
   }
   static void TearDownTestSuite() {
@@ -60,7 +61,8 @@ constexpr uint32_t Argb(int R, int G, int B) {
 }
 
 // A pass's pump with a host event waiting, so that it does not sleep until the
-// next pass would be due.
+// next pass would be due (a second, with nothing else to wake it). The tests pump
+// only this way: what they wait for is the event, never the clock.
 inline void PumpNow() {
   SDL_Event Event{};
   Event.type = SDL_USEREVENT;

@@ -14,4 +14,5 @@ add_custom_command(OUTPUT ${TARN_SITE}/workshop.js
 add_custom_target(tarn_workshop ALL DEPENDS ${TARN_SITE}/workshop.js)
 if(BUILD_TESTING)
   add_test(NAME workshop.unit COMMAND sh ${TARN_WORKSHOP}/test.sh)
+  set_tests_properties(workshop.unit PROPERTIES LABELS web)
 endif()
