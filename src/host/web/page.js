@@ -29,7 +29,6 @@
 const Width = 640, Height = 480;
 
 export const tarn = (() => {
-
   // The canvas covers the stage at one canvas pixel a device pixel; the picture
   // as the desktop presents it is kept at 640 x 480 in a canvas of its own, and
   // drawn on the stage in whole blocks.
