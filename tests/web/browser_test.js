@@ -125,7 +125,7 @@ const cases = [
 
   ["Esc gives the dither and \"Shutdown complete.\", and the page starts again on its files", async ({ url }) => {
     const page = await open(url);
-    await page.focus("#tarn");
+    await page.focus("#stage canvas");
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => tarn.state === "ended", { timeout: 5000 });
     await lib.nextFrames(page);
@@ -149,7 +149,7 @@ const cases = [
 
   ["the browser's own shortcuts reach it; keys that would move the page do not", async ({ url }) => {
     const page = await open(url);
-    await page.focus("#tarn");
+    await page.focus("#stage canvas");
     await page.evaluate(() => {
       window.prevented = [];
       window.addEventListener("keydown", e => prevented.push(`${e.key}:${e.defaultPrevented}`));
@@ -159,7 +159,7 @@ const cases = [
     for (const combo of keys) {
       for (const k of combo) await page.keyboard.down(k);
       for (const k of combo.slice().reverse()) await page.keyboard.up(k);
-      await page.focus("#tarn");
+      await page.focus("#stage canvas");
     }
     const got = (await page.evaluate(() => prevented)).filter(p => !/^(Control|Alt):/.test(p));
     expectEqual(got.join(" "), "F5:false F11:false F12:false r:false w:false f:false Tab:false " +
@@ -227,9 +227,10 @@ const cases = [
     const centred = await page.evaluate(() => {
       const box = tarn.pictureBox(), room = document.getElementById("stage").getBoundingClientRect();
       return [box.left - room.left === Math.floor((room.width - box.width) / 2),
-        box.top - room.top === Math.floor((room.height - box.height) / 2), document.activeElement.id];
+        box.top - room.top === Math.floor((room.height - box.height) / 2),
+        document.activeElement === document.querySelector("#stage canvas")];
     });
-    expectEqual(centred.join(" "), "true true tarn", "centred in full screen, the canvas focused");
+    expectEqual(centred.join(" "), "true true true", "centred in full screen, the canvas focused");
     await page.keyboard.down("Alt");
     await page.keyboard.press("Enter");
     await page.keyboard.up("Alt");
@@ -241,6 +242,16 @@ const cases = [
     const page = await open(`file://${oneFile}`);
     expectSame(await lib.canvasAgainstPng(page, lib.tarnShot(shot, data).png, { x: 0, y: 0, shape: Arrow }),
       "first picture of the one-file page");
+    // Its one module alone: window.tarn is the page's, one Start again once it ends.
+    expectEqual(JSON.stringify(await page.evaluate(() => [window.tarn instanceof Element,
+      typeof window.tarn.restart, "tarnFirstFolder" in window])), JSON.stringify([false, "function", false]),
+      "window.tarn an element, its restart, a first-folder hook");
+    await page.focus("#stage canvas");
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => tarn.state === "ended", { timeout: 5000 });
+    expectEqual(JSON.stringify(await page.evaluate(() => [...document.querySelectorAll("button")]
+      .filter(b => b.textContent.trim() === "Start again" && b.getClientRects().length > 0).map(b => b.id))),
+    JSON.stringify(["again"]), "Start again shown after Esc");
   }],
 ];
 

@@ -176,12 +176,43 @@ const cases = [
     expectEqual(at, "4", "the character marked");
     await typeAtLineEnd(page, 3, "", { back: 4 });
     await ctrlS(page);
-    await page.click("#start-again");
+    await page.click("#again");
     await page.waitForFunction(() => tarn.state === "running", { timeout: 5000 });
     await lib.nextFrames(page);
     await expectPicture(page, {}, "started again on the mended file");
     expectEqual(await page.evaluate(() => document.querySelectorAll("#editor .cm-tarn-fault-line").length), 0,
       "lines marked after starting again");
+  }],
+
+  ["one Start again shows however the desktop ends; window.tarn is the page's object", async ({ url }) => {
+    const ends = [
+      ["Esc", async page => {
+        await page.focus("#stage canvas");
+        await page.keyboard.press("Escape");
+      }],
+      ["a broken file saved", async page => {
+        await typeAtLineEnd(page, 3, "0000");
+        await ctrlS(page);
+      }],
+    ];
+    for (const [how, end] of ends) {
+      const page = await open(url);
+      // The page's scripts are modules: no hook between them on window, and the
+      // canvas does not stand in for the page's object.
+      expectEqual(JSON.stringify(await page.evaluate(() => [window.tarn instanceof Element,
+        typeof window.tarn.restart, "tarnFirstFolder" in window])), JSON.stringify([false, "function", false]),
+        "window.tarn an element, its restart, a first-folder hook");
+      await end(page);
+      await page.waitForFunction(() => tarn.state === "ended", { timeout: 5000 });
+      await lib.nextFrames(page);
+      const shown = () => page.evaluate(() => [...document.querySelectorAll("button")]
+        .filter(b => b.textContent.trim() === "Start again" && b.getClientRects().length > 0).map(b => b.id));
+      expectEqual(JSON.stringify(await shown()), JSON.stringify(["again"]), `Start again shown after ${how}`);
+      if (how !== "Esc") continue;  // the broken file would stop the next start too
+      await page.click("#again");
+      await page.waitForFunction(() => tarn.state === "running", { timeout: 5000 });
+      expectEqual(JSON.stringify(await shown()), "[]", "Start again shown once started again");
+    }
   }],
 
   ["info.twc edited round trip keeps its lone CRs and CR LF line ends byte for byte", async ({ url }) => {

@@ -22,15 +22,17 @@
 //                               and the lines that say where a fault lies
 //   tarn.toggleFullscreen()
 //   tarn.events                 "started", "console" and "ended" events
-"use strict";
+//
+// An ES module: it sets window.tarn and exports the same object, and startPage(),
+// which the page's entry calls once (workshop_page.js on the site, one_file.js on
+// the one-file page). Nothing else of it is global.
+const Width = 640, Height = 480;
 
-const tarn = (() => {
-  const Width = 640, Height = 480;
-
+export const tarn = (() => {
   // The canvas covers the stage at one canvas pixel a device pixel; the picture
   // as the desktop presents it is kept at 640 x 480 in a canvas of its own, and
   // drawn on the stage in whole blocks.
-  const canvas = document.getElementById("tarn");
+  const canvas = document.querySelector("#stage canvas");
   const stage = document.getElementById("stage");
   const consoleView = document.getElementById("console");
   const placeView = document.getElementById("place");
@@ -43,32 +45,39 @@ const tarn = (() => {
   const shownContext = shown.getContext("2d", { alpha: false });
   const events = new EventTarget();
 
-  let desktop = null;  // the module of this run
-  let state = "starting";
-  let consoleBytes = new Uint8Array(0);
-  let placeLines = [];
-  let codePage = null;  // the Unicode character of each console byte
-  let image = null;     // an ImageData over the module's picture
-  let firstPictureAt = null;
+  // All the page holds of the desktop, in one place.
+  const page = {
+    desktop: null,        // the module of this run
+    state: "starting",
+    consoleBytes: new Uint8Array(0),
+    placeLines: [],
+    codePage: null,       // the Unicode character of each console byte
+    image: null,          // an ImageData over the module's picture
+    firstPictureAt: null,
+    // Where the picture stands on the canvas, in canvas (device) pixels, and how
+    // many a raster pixel takes: a whole number unless the stage is too small.
+    box: { x: 0, y: 0, width: Width, height: Height, factor: 1 },
+    deviceRoom: null,     // the stage's content box in device pixels, as the browser lays it
+  };
 
   // ---- Runs of the desktop ----
 
   // A fresh module each run, so that every part of the desktop starts as a new
   // process would, on the shipped data or on the files given (from listFiles).
   function start(files) {
-    if (desktop) desktop._WebLeave();
-    desktop = null;
-    image = null;
+    if (page.desktop) page.desktop._WebLeave();
+    page.desktop = null;
+    page.image = null;
     setState("starting");
-    consoleBytes = new Uint8Array(0);
-    placeLines = [];
+    page.consoleBytes = new Uint8Array(0);
+    page.placeLines = [];
     showConsole();
     const module = {
       tarnOpenCanvas: () => true,
       tarnPresent: (pixels, top, rows) => present(module, pixels, top, rows),
-      tarnConsole: bytes => { if (desktop === module) writeConsole(bytes); },
-      tarnDiagnostic: line => { if (desktop === module) writePlace(line); },
-      tarnEnded: () => { if (desktop === module) setState("ended"); },
+      tarnConsole: bytes => { if (page.desktop === module) writeConsole(bytes); },
+      tarnDiagnostic: line => { if (page.desktop === module) writePlace(line); },
+      tarnEnded: () => { if (page.desktop === module) setState("ended"); },
       print: line => console.log(line),
       printErr: line => console.warn(line),
     };
@@ -80,8 +89,8 @@ const tarn = (() => {
         throw new Error("the shipped data could not be written");
       }
       const table = module.HEAPU16.subarray(module._WebCodePage() / 2, module._WebCodePage() / 2 + 256);
-      codePage = Array.from(table, code => String.fromCharCode(code));
-      desktop = module;
+      page.codePage = Array.from(table, code => String.fromCharCode(code));
+      page.desktop = module;
       setState("running");
       module._WebStart();
       events.dispatchEvent(new Event("started"));
@@ -96,7 +105,7 @@ const tarn = (() => {
   function restart() { return start(listFiles()); }
 
   function setState(now) {
-    state = now;
+    page.state = now;
     againButton.hidden = now !== "ended";
     if (now === "ended") events.dispatchEvent(new Event("ended"));
   }
@@ -106,34 +115,30 @@ const tarn = (() => {
   // Only the rows that changed; the module's picture is already in the canvas's
   // byte order.
   function present(module, pixels, top, rows) {
-    if (desktop !== null && desktop !== module) return;
+    if (page.desktop !== null && page.desktop !== module) return;
     const heap = module.HEAPU8;
-    if (!image || image.data.buffer !== heap.buffer || image.pixels !== pixels) {
-      image = new ImageData(new Uint8ClampedArray(heap.buffer, pixels, Width * Height * 4), Width, Height);
-      image.pixels = pixels;
+    if (!page.image || page.image.data.buffer !== heap.buffer || page.image.pixels !== pixels) {
+      page.image = new ImageData(new Uint8ClampedArray(heap.buffer, pixels, Width * Height * 4), Width, Height);
+      page.image.pixels = pixels;
     }
-    shownContext.putImageData(image, 0, 0, 0, top, Width, rows);
+    shownContext.putImageData(page.image, 0, 0, 0, top, Width, rows);
     drawRows(top, rows);
-    if (firstPictureAt === null) firstPictureAt = performance.now();
+    if (page.firstPictureAt === null) page.firstPictureAt = performance.now();
   }
 
-  // Where the picture stands on the canvas, in canvas (device) pixels, and how
-  // many a raster pixel takes: a whole number unless the stage is too small.
-  let box = { x: 0, y: 0, width: Width, height: Height, factor: 1 };
-
   function drawRows(top, rows) {
-    if (box.factor >= 1) {
-      const f = box.factor;
-      context.drawImage(shown, 0, top, Width, rows, box.x, box.y + top * f, Width * f, rows * f);
+    if (page.box.factor >= 1) {
+      const f = page.box.factor;
+      context.drawImage(shown, 0, top, Width, rows, page.box.x, page.box.y + top * f, Width * f, rows * f);
     } else {
-      context.drawImage(shown, box.x, box.y, box.width, box.height);
+      context.drawImage(shown, page.box.x, page.box.y, page.box.width, page.box.height);
     }
   }
 
   function picture() {
     const out = new ImageData(Width, Height);
-    if (!desktop) return out;
-    const heap = desktop.HEAPU8, raster = desktop._WebRaster(), palette = desktop._WebPalette();
+    if (!page.desktop) return out;
+    const heap = page.desktop.HEAPU8, raster = page.desktop._WebRaster(), palette = page.desktop._WebPalette();
     const widen = v => (v << 2) | (v >> 4);
     for (let i = 0; i < Width * Height; i++) {
       const entry = palette + 3 * (heap[raster + i] & 15);
@@ -146,12 +151,11 @@ const tarn = (() => {
   // stage, the picture centred on whole device pixels, so that every raster pixel
   // is the same block at any devicePixelRatio (1, 1.25, 1.5, 2 ...). A stage
   // smaller than the raster shows it scaled down to fit.
-  let deviceRoom = null;  // the stage's content box in device pixels, as the browser lays it
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const room = stage.getBoundingClientRect();
-    const width = deviceRoom ? deviceRoom[0] : Math.round(room.width * ratio);
-    const height = deviceRoom ? deviceRoom[1] : Math.round(room.height * ratio);
+    const width = page.deviceRoom ? page.deviceRoom[0] : Math.round(room.width * ratio);
+    const height = page.deviceRoom ? page.deviceRoom[1] : Math.round(room.height * ratio);
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;  // clears it, black
       canvas.height = height;
@@ -163,7 +167,7 @@ const tarn = (() => {
       w = Math.max(1, Math.round(Width * scale));
       h = Math.max(1, Math.round(Height * scale));
     }
-    box = { x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), width: w, height: h,
+    page.box = { x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), width: w, height: h,
       factor: factor >= 1 ? factor : w / Width };
     context.imageSmoothingEnabled = factor < 1;
     context.fillStyle = "#000";
@@ -175,13 +179,13 @@ const tarn = (() => {
   function pictureBox() {
     const ratio = canvas.width / canvas.getBoundingClientRect().width || 1;
     const at = canvas.getBoundingClientRect();
-    return { left: at.left + box.x / ratio, top: at.top + box.y / ratio,
-      width: box.width / ratio, height: box.height / ratio, factor: box.factor };
+    return { left: at.left + page.box.x / ratio, top: at.top + page.box.y / ratio,
+      width: page.box.width / ratio, height: page.box.height / ratio, factor: page.box.factor };
   }
 
   const watchRoom = new ResizeObserver(entries => {
     const size = entries[0].devicePixelContentBoxSize;
-    deviceRoom = size ? [size[0].inlineSize, size[0].blockSize] : null;
+    page.deviceRoom = size ? [size[0].inlineSize, size[0].blockSize] : null;
     fit();
   });
   // The observer is told of a new size and of a new devicePixelRatio (a zoom) alike;
@@ -216,11 +220,11 @@ const tarn = (() => {
   // The pointer's place on the raster (outside it while a drag goes on past the
   // canvas), from its place on the page.
   function send(event, buttons) {
-    if (!desktop || state !== "running") return;
+    if (!page.desktop || page.state !== "running") return;
     const at = pictureBox();
     const x = Math.floor((event.clientX - at.left) * Width / at.width);
     const y = Math.floor((event.clientY - at.top) * Height / at.height);
-    desktop._WebPointer(x, y, buttons & 7);
+    page.desktop._WebPointer(x, y, buttons & 7);
   }
   // A button pressed on the canvas keeps its pointer there until it is let go,
   // wherever on the page (or beyond) it goes meanwhile. A finger is a left button
@@ -240,22 +244,22 @@ const tarn = (() => {
   }
   canvas.addEventListener("contextmenu", event => event.preventDefault());
   document.addEventListener("visibilitychange", () => {
-    if (!document.hidden && desktop && state === "running") desktop._WebWake();
+    if (!document.hidden && page.desktop && page.state === "running") page.desktop._WebWake();
   });
 
   // ---- The console ----
 
   function writeConsole(bytes) {
-    const joined = new Uint8Array(consoleBytes.length + bytes.length);
-    joined.set(consoleBytes);
-    joined.set(bytes, consoleBytes.length);
-    consoleBytes = joined;
+    const joined = new Uint8Array(page.consoleBytes.length + bytes.length);
+    joined.set(page.consoleBytes);
+    joined.set(bytes, page.consoleBytes.length);
+    page.consoleBytes = joined;
     showConsole();
     events.dispatchEvent(new Event("console"));
   }
 
   function writePlace(line) {
-    placeLines.push(line);
+    page.placeLines.push(line);
     showConsole();
   }
 
@@ -263,17 +267,17 @@ const tarn = (() => {
   // every other byte is its character of the PC code page.
   function showConsole() {
     let text = "";
-    for (let i = 0; i < consoleBytes.length; i++) {
-      const byte = consoleBytes[i];
+    for (let i = 0; i < page.consoleBytes.length; i++) {
+      const byte = page.consoleBytes[i];
       if (byte === 13 || byte === 10) {
         text += "\n";
-        if (byte === 13 && consoleBytes[i + 1] === 10) i++;
+        if (byte === 13 && page.consoleBytes[i + 1] === 10) i++;
       } else {
-        text += codePage ? codePage[byte] : String.fromCharCode(byte);
+        text += page.codePage ? page.codePage[byte] : String.fromCharCode(byte);
       }
     }
     consoleView.textContent = text;
-    placeView.textContent = placeLines.join("\n");
+    placeView.textContent = page.placeLines.join("\n");
   }
 
   // ---- The data files ----
@@ -341,17 +345,17 @@ const tarn = (() => {
     });
   }
 
-  function writeFile(name, bytes) { writeInto(desktop, name, bytes); }
+  function writeFile(name, bytes) { writeInto(page.desktop, name, bytes); }
 
-  function readFile(name) { return readFrom(desktop, name); }
+  function readFile(name) { return readFrom(page.desktop, name); }
 
   function removeFile(name) {
-    const failed = withName(desktop, name, at => desktop._WebRemoveFile(at));
+    const failed = withName(page.desktop, name, at => page.desktop._WebRemoveFile(at));
     if (failed) throw new Error(`${name} could not be removed (error ${failed})`);
   }
 
   // Every file of the data folder, "fonts/mssans.fnt" and so on, with its bytes.
-  function listFiles(module = desktop) {
+  function listFiles(module = page.desktop) {
     const heap = module.HEAPU8, at = module._WebListFiles();
     const names = textOf(heap.subarray(at, heap.indexOf(0, at))).split("\n").filter(Boolean);
     return names.map(name => ({ name, bytes: readFrom(module, name) }));
@@ -366,6 +370,8 @@ const tarn = (() => {
     });
   }
 
+  // The one "Start again" of the page, shown while the desktop has ended (Esc, a
+  // fault): the files as they stand, the keyboard back on the desktop.
   againButton.addEventListener("click", () => {
     restart().then(() => canvas.focus({ preventScroll: true }));
   });
@@ -373,13 +379,13 @@ const tarn = (() => {
   fit();
 
   return {
-    get state() { return state; },
-    get firstPictureAt() { return firstPictureAt; },
+    get state() { return page.state; },
+    get firstPictureAt() { return page.firstPictureAt; },
     events,
     restart,
     startOn: start,
     shippedFiles,
-    codePage: () => codePage,
+    codePage: () => page.codePage,
     writeFile,
     readFile,
     removeFile,
@@ -387,14 +393,17 @@ const tarn = (() => {
     picture,
     shownPicture: () => shownContext.getImageData(0, 0, Width, Height),
     pictureBox,
-    consoleBytes: () => consoleBytes.slice(),
-    consoleText: () => textOf(consoleBytes),
-    placeLines: () => placeLines.slice(),
+    consoleBytes: () => page.consoleBytes.slice(),
+    consoleText: () => textOf(page.consoleBytes),
+    placeLines: () => page.placeLines.slice(),
     toggleFullscreen,
-    timedPasses: count => desktop._WebTimedPasses(count),
+    timedPasses: count => page.desktop._WebTimedPasses(count),
   };
 })();
 window.tarn = tarn;
-// The workshop (workshop_page.js) may start the desktop on the files it kept.
-(window.tarnFirstFolder ? window.tarnFirstFolder().catch(() => null) : Promise.resolve(null))
-  .then(files => tarn.startOn(files));
+
+// The first run: on the files firstFolder() gives (a promise of [{name, bytes}]), or
+// on the shipped data when it gives none or fails.
+export function startPage(firstFolder = async () => null) {
+  return Promise.resolve().then(firstFolder).catch(() => null).then(files => tarn.startOn(files));
+}

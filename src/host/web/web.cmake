@@ -1,7 +1,8 @@
 # The web build (emcmake cmake): the desktop as a page, its unit tests under node
 # and the browser tests. CMakeLists.txt includes this in place of the Linux hosts.
-#   site/      the static folder a web host serves: index.html, tarn.css, page.js,
-#              tarn.js and tarn.wasm, the shipped data/ inside the wasm
+#   site/      the static folder a web host serves: index.html, tarn.css,
+#              workshop_page.js (the page's modules in one), tarn.js and tarn.wasm
+#              (the shipped data/ inside the wasm), the workshop's scripts
 #   tarn.html  the same page as one file, for file://
 set(TARN_WEB ${CMAKE_CURRENT_LIST_DIR})
 
@@ -60,12 +61,15 @@ target_link_options(tarn_web PRIVATE ${TARN_WEB_LINK})
 set(TARN_MINIFY sh ${TARN_WEB}/workshop/minify.sh)
 add_custom_command(TARGET tarn_web POST_BUILD
   COMMAND ${TARN_MINIFY} $<TARGET_FILE:tarn_web> $<TARGET_FILE:tarn_web> VERBATIM)
-# workshop_page.js imports the kept files' schema (workshop/keep.mjs): bundled with it.
+# The page's scripts are ES modules: each entry (workshop_page.js on the site,
+# one_file.js on the one-file page) bundled with page.js and what else it imports,
+# one file a page.
+set(TARN_PAGE_MODULES ${TARN_WEB}/page.js ${TARN_WEB}/workshop/keep.mjs)
 function(tarn_site_file f out)
   set(imports)
   if(f STREQUAL "workshop_page.js")
     set(how ${TARN_MINIFY} --bundle ${TARN_WEB}/${f} ${TARN_SITE}/${f})
-    set(imports ${TARN_WEB}/workshop/keep.mjs)
+    set(imports ${TARN_PAGE_MODULES})
   elseif(f MATCHES "\\.js$")
     set(how ${TARN_MINIFY} ${TARN_WEB}/${f} ${TARN_SITE}/${f})
   else()
@@ -75,7 +79,7 @@ function(tarn_site_file f out)
     DEPENDS ${TARN_WEB}/${f} ${imports} ${TARN_WEB}/workshop/minify.sh VERBATIM)
   set(${out} ${${out}} ${TARN_SITE}/${f} PARENT_SCOPE)
 endfunction()
-set(TARN_PAGE_FILES index.html tarn.css page.js)
+set(TARN_PAGE_FILES index.html tarn.css)
 foreach(f ${TARN_PAGE_FILES})
   tarn_site_file(${f} TARN_SITE_FILES)
 endforeach()
@@ -86,11 +90,15 @@ add_executable(tarn_web_one ${TARN_WEB_OBJECTS})
 set_target_properties(tarn_web_one PROPERTIES OUTPUT_NAME tarn-one SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/one)
 target_link_options(tarn_web_one PRIVATE ${TARN_WEB_LINK} -sSINGLE_FILE=1)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/one/one_file.js
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/one
+  COMMAND ${TARN_MINIFY} --bundle ${TARN_WEB}/one_file.js ${CMAKE_BINARY_DIR}/one/one_file.js
+  DEPENDS ${TARN_WEB}/one_file.js ${TARN_PAGE_MODULES} ${TARN_WEB}/workshop/minify.sh VERBATIM)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tarn.html
   COMMAND ${CMAKE_COMMAND} -DPAGE=${TARN_WEB} -DSCRIPT=$<TARGET_FILE:tarn_web_one>
-    -DOUT=${CMAKE_BINARY_DIR}/tarn.html -P ${TARN_WEB}/one_file.cmake
+    -DMODULE=${CMAKE_BINARY_DIR}/one/one_file.js -DOUT=${CMAKE_BINARY_DIR}/tarn.html -P ${TARN_WEB}/one_file.cmake
   DEPENDS tarn_web_one ${TARN_WEB}/one_file.cmake ${TARN_WEB}/index.html ${TARN_WEB}/tarn.css
-    ${TARN_WEB}/page.js VERBATIM)
+    ${CMAKE_BINARY_DIR}/one/one_file.js VERBATIM)
 add_custom_target(web ALL DEPENDS tarn_web ${TARN_SITE_FILES} ${CMAKE_BINARY_DIR}/tarn.html)
 
 # tarn-check for the page: the tool itself, main() and all, as a module of its own
