@@ -5,7 +5,7 @@
 
 #include "platform/backend.h"
 #include "host/sdl/backend_sdl_parts.h"
-#include "platform/console.h"
+#include "host/desktop_state.h"
 #include "host/console_font.h"
 #include "host/png/screenshot.h"
 

@@ -11,9 +11,7 @@
 #include "host/console_font.h"
 #include "host/linux/display_request.h"
 #include "host/sdl/backend_sdl_parts.h"
-#include "platform/console.h"
-#include "platform/mouse_driver.h"
-#include "platform/pointer_shape.h"
+#include "host/desktop_state.h"
 #include "host/pointer_paint.h"
 
 uint32_t SdlFrame[RasterHeight][RasterWidth];

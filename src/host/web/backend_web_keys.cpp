@@ -10,7 +10,7 @@
 
 #include "host/console_font.h"
 #include "host/web/web_parts.h"
-#include "platform/console.h"
+#include "host/desktop_state.h"
 
 namespace WebBackend {
 

@@ -12,10 +12,7 @@
 #include "host/console_font.h"
 #include "host/pointer_paint.h"
 #include "host/web/web_parts.h"
-#include "platform/console.h"
-#include "platform/mouse_driver.h"
-#include "platform/pointer_shape.h"
-#include "platform/surface.h"
+#include "host/desktop_state.h"
 
 namespace WebBackend {
 
