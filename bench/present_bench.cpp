@@ -18,6 +18,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
 #include "shell/shell.h"
+#include "wm/desk.h"
 #include "wm/drag.h"
 #include "wm/windows.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/console.h"
+#include "host/desktop_state.h"
 
 int CodePageByte(uint32_t CodePoint) {
   if (CodePoint >= 32 && CodePoint < 127) return int(CodePoint);

@@ -1,7 +1,6 @@
 #include "host/pointer_paint.h"
 
-#include "platform/pointer_shape.h"
-#include "platform/surface.h"
+#include "host/desktop_state.h"
 
 void PaintPointer(uint32_t* Pixels, int Pitch, int X, int Y) {
   for (int Row = 0; Row < PointerHeight; ++Row) {

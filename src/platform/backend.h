@@ -12,8 +12,7 @@ bool BackendOpenDisplay();
 void BackendCloseDisplay();
 // Handles waiting host events (keys into the key buffer, the window), presents the
 // picture when the raster, the palette, the pointer or the console overlay changed,
-// and paces the main loop. Called by the mouse driver's status service, that is
-// once at the start of every pass.
+// and paces the main loop. Called once at the start of every pass, by PumpHost.
 void BackendPump();
 // Handles waiting host events only; never waits and never presents.
 void BackendPollEvents();

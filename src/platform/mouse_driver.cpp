@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "platform/backend.h"
-#include "platform/held_reads.h"
 
 int16_t MouseDriverCounter = -1, MouseDriverX, MouseDriverY;
 int16_t MouseDriverMinX, MouseDriverMaxX = 639, MouseDriverMinY, MouseDriverMaxY = 479;
@@ -71,11 +70,6 @@ void MouseDriverService(int16_t& AX, int16_t& BX, int16_t& CX, int16_t& DX) {
       if (MouseDriverCounter > INT16_MIN) --MouseDriverCounter;
       break;
     case 3:  // buttons and position, read at this moment
-      // A new pass begins: a failing file the last pass did not read is no longer
-      // read, so its failure is forgotten and holds no retries going. Then the
-      // once-a-pass pump of the platform: host events, presenting, pacing.
-      ForgetFailuresNotRead();
-      BackendPump();
       BX = int16_t(Track() & 7);
       CX = MouseDriverX;
       DX = MouseDriverY;

@@ -41,16 +41,26 @@ bool WorthOne(const SurfaceRect& A, const SurfaceRect& B) {
   return AddedArea(A, B) <= std::max(Area(A), Area(B)) / 4 + SmallArea;
 }
 
-// Pixels X1..X2 of rows Y1..Y2, already clipped to the raster, have been drawn into
-// (none when the clipping left one end beyond the other). Most calls fall inside the
+// The part of the rectangle with corners (X1, Y1) and (X2, Y2), in either order,
+// that lies on the raster. Every primitive clips through here.
+struct Clipped {
+  int32_t X1, Y1, X2, Y2;
+  bool Empty() const { return X1 > X2 || Y1 > Y2; }
+};
+inline Clipped ClipToRaster(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  return {std::max<int32_t>(std::min(X1, X2), 0), std::max<int32_t>(std::min(Y1, Y2), 0),
+          std::min<int32_t>(std::max(X1, X2), RasterWidth - 1),
+          std::min<int32_t>(std::max(Y1, Y2), RasterHeight - 1)};
+}
+
+// The pixels of C, not empty, have been drawn into. Most calls fall inside the
 // rectangle the last one went into: glyph rows, the lines of a box being filled.
-inline void MarkDrawn(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-  if (X1 > X2 || Y1 > Y2) return;
+inline void MarkDrawn(const Clipped& C) {
   if (Drawn.Count > 0) {
     const SurfaceRect& Last = Drawn.Rects[Drawn.Count - 1];
-    if (X1 >= Last.X1 && X2 <= Last.X2 && Y1 >= Last.Y1 && Y2 <= Last.Y2) return;
+    if (C.X1 >= Last.X1 && C.X2 <= Last.X2 && C.Y1 >= Last.Y1 && C.Y2 <= Last.Y2) return;
   }
-  AddDirtyRect(Drawn, {int16_t(X1), int16_t(Y1), int16_t(X2), int16_t(Y2)});
+  AddDirtyRect(Drawn, {int16_t(C.X1), int16_t(C.Y1), int16_t(C.X2), int16_t(C.Y2)});
 }
 
 }  // namespace
@@ -104,7 +114,7 @@ uint8_t ColourIndex(int16_t Colour) {
 
 void OpenGraphics(std::source_location Where) {
   std::memset(SurfaceRaster, 0, sizeof SurfaceRaster);
-  MarkDrawn(0, 0, RasterWidth - 1, RasterHeight - 1);
+  MarkDrawn({0, 0, RasterWidth - 1, RasterHeight - 1});
   std::memcpy(SurfacePalette, DefaultPalette, sizeof SurfacePalette);
   Foreground = 15;
   if (!BackendOpenDisplay()) FatalStop(ErrIllegalFunctionCall, Where);
@@ -120,9 +130,10 @@ void CloseGraphics() {
 }
 
 void PutPixel(int16_t X, int16_t Y, int16_t Colour) {
-  if (X < 0 || X >= RasterWidth || Y < 0 || Y >= RasterHeight) return;
+  const Clipped C = ClipToRaster(X, Y, X, Y);
+  if (C.Empty()) return;
   SurfaceRaster[Y][X] = ColourIndex(Colour);
-  MarkDrawn(X, Y, X, Y);
+  MarkDrawn(C);
 }
 
 namespace {
@@ -149,11 +160,11 @@ inline void Blend8(uint8_t* Row, uint8_t PatternByte, uint64_t Fill) {
 
 // A horizontal run from Left to Right (Left <= Right), its pattern anchored at Left.
 void HorizontalRun(int32_t Left, int32_t Right, int32_t Y, uint8_t Index, uint16_t Style) {
-  if (Y < 0 || Y >= RasterHeight || Right < 0 || Left >= RasterWidth) return;
-  int32_t From = std::max<int32_t>(Left, 0);
-  int32_t To = std::min<int32_t>(Right, RasterWidth - 1);
+  const Clipped C = ClipToRaster(Left, Y, Right, Y);
+  if (C.Empty()) return;
+  const int32_t From = C.X1, To = C.X2;
   uint8_t* Row = SurfaceRaster[Y];
-  MarkDrawn(From, Y, To, Y);
+  MarkDrawn(C);
   if (Style == 0xFFFF) {
     std::memset(Row + From, Index, size_t(To - From + 1));
     return;
@@ -172,9 +183,9 @@ void HorizontalRun(int32_t Left, int32_t Right, int32_t Y, uint8_t Index, uint16
 
 // A vertical run, its pattern from (X, Y1) towards (X, Y2).
 [[gnu::noinline]] void VerticalRun(int16_t X, int16_t Y1, int16_t Y2, uint8_t Index, uint16_t Mask) {
-  if (X < 0 || X >= RasterWidth) return;
-  MarkDrawn(X, std::max<int32_t>(std::min(Y1, Y2), 0), X,
-            std::min<int32_t>(std::max(Y1, Y2), RasterHeight - 1));
+  const Clipped C = ClipToRaster(X, Y1, X, Y2);
+  if (C.Empty()) return;
+  MarkDrawn(C);
   const int32_t Step = Y2 > Y1 ? 1 : -1;
   const int32_t Count = std::abs(int32_t(Y2) - Y1) + 1;
   for (int32_t K = 0; K < Count; ++K) {
@@ -191,9 +202,9 @@ void HorizontalRun(int32_t Left, int32_t Right, int32_t Y, uint8_t Index, uint16
     std::swap(Xa, Xb);
     std::swap(Ya, Yb);
   }
-  MarkDrawn(std::max<int32_t>(Xa, 0), std::max<int32_t>(std::min(Ya, Yb), 0),
-            std::min<int32_t>(Xb, RasterWidth - 1),
-            std::min<int32_t>(std::max(Ya, Yb), RasterHeight - 1));
+  const Clipped C = ClipToRaster(Xa, Ya, Xb, Yb);
+  if (C.Empty()) return;
+  MarkDrawn(C);
   const int32_t Dx = Xb - Xa, Dy = -std::abs(Yb - Ya), Sy = Yb > Ya ? 1 : -1;
   int32_t Err = Dx + Dy;
   for (int32_t K = 0;; ++K) {
@@ -231,13 +242,11 @@ void DrawBox(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, int16_t Colour) {
 }
 
 void FillBox(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, int16_t Colour) {
-  const int32_t Left = std::max<int32_t>(std::min(X1, X2), 0);
-  const int32_t Right = std::min<int32_t>(std::max(X1, X2), RasterWidth - 1);
-  const int32_t Top = std::max<int32_t>(std::min(Y1, Y2), 0);
-  const int32_t Bottom = std::min<int32_t>(std::max(Y1, Y2), RasterHeight - 1);
-  if (Left > Right || Top > Bottom) return;
+  const Clipped C = ClipToRaster(X1, Y1, X2, Y2);
+  if (C.Empty()) return;
+  const int32_t Left = C.X1, Right = C.X2, Top = C.Y1, Bottom = C.Y2;
   const uint8_t Index = ColourIndex(Colour);
-  MarkDrawn(Left, Top, Right, Bottom);
+  MarkDrawn(C);
   // Rows as wide as the raster lie end to end: one span.
   if (Left == 0 && Right == RasterWidth - 1) {
     std::memset(SurfaceRaster[Top], Index, size_t(Bottom - Top + 1) * RasterWidth);

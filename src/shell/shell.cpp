@@ -8,13 +8,13 @@
 #include "platform/console.h"
 #include "platform/held_reads.h"
 #include "platform/program_end.h"
+#include "platform/pump.h"
 #include "platform/surface.h"
 #include "shell/chrome.h"
 #include "text/render.h"
+#include "wm/desk.h"
 #include "wm/drag.h"
 #include "wm/windows.h"
-
-int16_t DeskColor;
 
 // The "Files" label is drawn once, at start-up, before any window. Its font may be
 // caught in the middle of a save then, so Tarn gives it the grace any file being
@@ -78,6 +78,7 @@ void StartUp() {
 }
 
 void MainLoopPass() {
+  PumpHost();
   MouseStatus(MouseLeft, MouseRight, MouseX, MouseY);
   if (PollKey() == EscKey) ShutDown();
   if (StartUpAtLabel) {

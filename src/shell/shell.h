@@ -2,8 +2,6 @@
 #pragma once
 #include <cstdint>
 
-extern int16_t DeskColor;
-
 void InitShell();
 // Start-up: the mouse stub's room, the desktop colour, InitShell (the banner, the
 // graphics raster, the mouse, the palette), the desktop, the task band and the

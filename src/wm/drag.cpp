@@ -2,7 +2,7 @@
 
 #include "devices/mouse.h"
 #include "platform/surface.h"
-#include "shell/shell.h"
+#include "wm/desk.h"
 #include "wm/windows.h"
 
 int16_t Dragging, DragWin, DragOffX1, DragOffY1, DragOffX2, DragOffY2, DragLastX, DragLastY;

@@ -55,20 +55,21 @@ TEST_F(MouseDriverTest, ShowCounterNeverRisesAboveZero) {
   }
 }
 
-TEST_F(MouseDriverTest, StatusPumpsOnceAndGivesTheButtonsAndPositionOfThatMoment) {
+// The host's pump is the main loop's (PumpHost), never the status service's.
+TEST_F(MouseDriverTest, StatusGivesTheButtonsAndPositionOfThatMomentAndNeverPumps) {
   Service(0);
   HeadlessPointerX = 123;
   HeadlessPointerY = 456;
   HeadlessButtons = 5;  // left and middle
   const Regs R = Service(3, 99, 99, 99);
-  EXPECT_EQ(HeadlessPumps, 1);
+  EXPECT_EQ(HeadlessPumps, 0);
   EXPECT_EQ(R.AX, 3);
   EXPECT_EQ(R.BX, 5);
   EXPECT_EQ(R.CX, 123);
   EXPECT_EQ(R.DX, 456);
   HeadlessButtons = 0;
   EXPECT_EQ(Service(3).BX, 0);
-  EXPECT_EQ(HeadlessPumps, 2);
+  EXPECT_EQ(HeadlessPumps, 0);
 }
 
 TEST_F(MouseDriverTest, ThePointerStopsAtTheEdgeAndLeavesItWithTheHand) {

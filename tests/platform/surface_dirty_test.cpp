@@ -86,6 +86,12 @@ TEST_F(SurfaceDirty, WhatIsDrawnBecomesAFewRectangles) {
          PutPixel(640, 0, 3);
        },
        {{0, 0, 5, 6}, {630, 479, 639, 479}}},
+      {"lines across an edge, clipped; a line wholly off, nothing", [] {
+         DrawLine(300, -50, 300, 10, 2, -1);
+         DrawLine(-10, 400, 20, 430, 2, -1);
+         DrawLine(700, -5, 650, -40, 2, -1);
+       },
+       {{300, 0, 300, 10}, {0, 400, 20, 430}}},
       {"a pixel next to another: one", [] {
          PutPixel(10, 10, 1);
          PutPixel(11, 10, 1);

@@ -14,6 +14,7 @@
 #include "shell/shell.h"
 #include "support/tarn_test.h"
 #include "text/font.h"
+#include "wm/desk.h"
 #include "wm/windows.h"
 
 namespace {
@@ -35,6 +36,15 @@ TEST_F(ShellTest, StartUpPrintsTheBannerAndFillsTheDesktop) {
   EXPECT_EQ(DeskColor, 14);
   EXPECT_EQ(SurfaceRaster[240][620], 14);
   EXPECT_EQ(MouseCode.size(), 57u);
+}
+
+// The main loop itself pumps the host, once at the start of each pass; start-up
+// does not.
+TEST_F(ShellTest, EachPassOfTheMainLoopPumpsTheHostOnce) {
+  ASSERT_FALSE(RunToStop(StartUp));
+  EXPECT_EQ(HeadlessPumps, 0);
+  ASSERT_FALSE(RunToStop([] { for (int I = 0; I < 3; ++I) MainLoopPass(); }));
+  EXPECT_EQ(HeadlessPumps, 3);
 }
 
 TEST_F(ShellTest, EscEndsWithTheDitherAndShutdownComplete) {

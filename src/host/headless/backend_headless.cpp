@@ -1,8 +1,7 @@
 // The headless backend: the raster stays in memory, input comes from the caller,
 // console output is captured, and the end of the program is an exception.
 #include "platform/backend.h"
-#include "platform/console.h"
-#include "platform/fatal.h"
+#include "host/desktop_state.h"
 #include "host/headless/headless.h"
 
 bool HeadlessDisplayFails;

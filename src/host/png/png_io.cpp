@@ -9,9 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/console.h"
+#include "host/desktop_state.h"
 #include "host/console_font.h"
-#include "platform/surface.h"
 
 namespace {
 

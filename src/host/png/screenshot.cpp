@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "host/png/png_io.h"
-#include "platform/console.h"
+#include "host/desktop_state.h"
 
 namespace fs = std::filesystem;
 

@@ -18,9 +18,8 @@
 
 #include "platform/backend.h"
 #include "host/sdl/backend_sdl_parts.h"
-#include "platform/console.h"
+#include "host/desktop_state.h"
 #include "host/linux/display_request.h"
-#include "platform/fatal.h"
 
 namespace SdlBackend {
 

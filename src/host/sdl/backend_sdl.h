@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "host/linux/display_request.h"
-#include "platform/surface.h"
+#include "host/desktop_state.h"
 
 // The picture last presented, before scaling: the raster through the palette,
 // the console overlay and the pointer over it (ARGB8888).

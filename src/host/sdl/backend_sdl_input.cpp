@@ -1,12 +1,14 @@
 // The SDL backend's input: keys as a PC gives them, the window's events, and the
 // host pointer standing in for the PC mouse.
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "platform/backend.h"
 #include "host/sdl/backend_sdl_parts.h"
-#include "platform/console.h"
+#include "host/desktop_state.h"
 #include "host/console_font.h"
+#include "host/pc_keys.h"
 #include "host/png/screenshot.h"
 
 namespace SdlBackend {
@@ -16,60 +18,42 @@ bool SwallowText;
 
 namespace {
 
-std::string Extended(int ScanCode) { return std::string{'\0', char(ScanCode)}; }
-
-// The PC's extended keys: the scan code alone, with Shift, with Ctrl, with Alt
-// (0 where the PC gives nothing).
-struct ExtendedKey {
-  SDL_Scancode Key;
-  uint8_t Plain, Shift, Ctrl, Alt;
+// The SDL scan codes of the PC's keys, in the order of pc_keys.h's tables.
+constexpr SDL_Scancode ExtendedScancodes[] = {
+    SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,     SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT,
+    SDL_SCANCODE_HOME,   SDL_SCANCODE_END,      SDL_SCANCODE_PAGEUP, SDL_SCANCODE_PAGEDOWN,
+    SDL_SCANCODE_INSERT, SDL_SCANCODE_DELETE,   SDL_SCANCODE_F1,     SDL_SCANCODE_F2,
+    SDL_SCANCODE_F3,     SDL_SCANCODE_F4,       SDL_SCANCODE_F5,     SDL_SCANCODE_F6,
+    SDL_SCANCODE_F7,     SDL_SCANCODE_F8,       SDL_SCANCODE_F9,     SDL_SCANCODE_F10,
+    SDL_SCANCODE_F11,    SDL_SCANCODE_F12,
 };
-constexpr ExtendedKey ExtendedKeys[] = {
-    {SDL_SCANCODE_UP, 72, 72, 141, 152},      {SDL_SCANCODE_DOWN, 80, 80, 145, 160},
-    {SDL_SCANCODE_LEFT, 75, 75, 115, 155},    {SDL_SCANCODE_RIGHT, 77, 77, 116, 157},
-    {SDL_SCANCODE_HOME, 71, 71, 119, 151},    {SDL_SCANCODE_END, 79, 79, 117, 159},
-    {SDL_SCANCODE_PAGEUP, 73, 73, 132, 153},  {SDL_SCANCODE_PAGEDOWN, 81, 81, 118, 161},
-    {SDL_SCANCODE_INSERT, 82, 82, 146, 162},  {SDL_SCANCODE_DELETE, 83, 83, 147, 163},
-    {SDL_SCANCODE_F1, 59, 84, 94, 104},       {SDL_SCANCODE_F2, 60, 85, 95, 105},
-    {SDL_SCANCODE_F3, 61, 86, 96, 106},       {SDL_SCANCODE_F4, 62, 87, 97, 107},
-    {SDL_SCANCODE_F5, 63, 88, 98, 108},       {SDL_SCANCODE_F6, 64, 89, 99, 109},
-    {SDL_SCANCODE_F7, 65, 90, 100, 110},      {SDL_SCANCODE_F8, 66, 91, 101, 111},
-    {SDL_SCANCODE_F9, 67, 92, 102, 112},      {SDL_SCANCODE_F10, 68, 93, 103, 113},
-    {SDL_SCANCODE_F11, 133, 135, 137, 139},   {SDL_SCANCODE_F12, 134, 136, 138, 140},
+static_assert(std::size(ExtendedScancodes) == PcExtendedCount);
+// The keypad's cursor keys, the first rows of the extended keys.
+constexpr SDL_Scancode KeypadScancodes[] = {
+    SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_6,
+    SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_9, SDL_SCANCODE_KP_3,
+    SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_PERIOD,
 };
-// The keypad's cursor keys, while Num Lock is off.
-constexpr ExtendedKey KeypadKeys[] = {
-    {SDL_SCANCODE_KP_8, 72, 0, 141, 0},   {SDL_SCANCODE_KP_2, 80, 0, 145, 0},
-    {SDL_SCANCODE_KP_4, 75, 0, 115, 0},   {SDL_SCANCODE_KP_6, 77, 0, 116, 0},
-    {SDL_SCANCODE_KP_7, 71, 0, 119, 0},   {SDL_SCANCODE_KP_1, 79, 0, 117, 0},
-    {SDL_SCANCODE_KP_9, 73, 0, 132, 0},   {SDL_SCANCODE_KP_3, 81, 0, 118, 0},
-    {SDL_SCANCODE_KP_0, 82, 0, 146, 0},   {SDL_SCANCODE_KP_PERIOD, 83, 0, 147, 0},
+static_assert(std::size(KeypadScancodes) == PcCursorKeyCount);
+constexpr SDL_Scancode AltScancodes[] = {
+    SDL_SCANCODE_Q,         SDL_SCANCODE_W,          SDL_SCANCODE_E,
+    SDL_SCANCODE_R,         SDL_SCANCODE_T,          SDL_SCANCODE_Y,
+    SDL_SCANCODE_U,         SDL_SCANCODE_I,          SDL_SCANCODE_O,
+    SDL_SCANCODE_P,         SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_RIGHTBRACKET,
+    SDL_SCANCODE_A,         SDL_SCANCODE_S,          SDL_SCANCODE_D,
+    SDL_SCANCODE_F,         SDL_SCANCODE_G,          SDL_SCANCODE_H,
+    SDL_SCANCODE_J,         SDL_SCANCODE_K,          SDL_SCANCODE_L,
+    SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_APOSTROPHE, SDL_SCANCODE_GRAVE,
+    SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_Z,          SDL_SCANCODE_X,
+    SDL_SCANCODE_C,         SDL_SCANCODE_V,          SDL_SCANCODE_B,
+    SDL_SCANCODE_N,         SDL_SCANCODE_M,          SDL_SCANCODE_COMMA,
+    SDL_SCANCODE_PERIOD,    SDL_SCANCODE_SLASH,      SDL_SCANCODE_1,
+    SDL_SCANCODE_2,         SDL_SCANCODE_3,          SDL_SCANCODE_4,
+    SDL_SCANCODE_5,         SDL_SCANCODE_6,          SDL_SCANCODE_7,
+    SDL_SCANCODE_8,         SDL_SCANCODE_9,          SDL_SCANCODE_0,
+    SDL_SCANCODE_MINUS,     SDL_SCANCODE_EQUALS,
 };
-
-// The PC scan codes of the main block's keys, by their place on the keyboard:
-// Alt with one of them gives code 0 and the scan code (the digits, - and = have
-// codes of their own with Alt).
-struct PlacedKey {
-  SDL_Scancode Key;
-  uint8_t AltCode;
-};
-constexpr PlacedKey AltKeys[] = {
-    {SDL_SCANCODE_Q, 16}, {SDL_SCANCODE_W, 17}, {SDL_SCANCODE_E, 18}, {SDL_SCANCODE_R, 19},
-    {SDL_SCANCODE_T, 20}, {SDL_SCANCODE_Y, 21}, {SDL_SCANCODE_U, 22}, {SDL_SCANCODE_I, 23},
-    {SDL_SCANCODE_O, 24}, {SDL_SCANCODE_P, 25}, {SDL_SCANCODE_LEFTBRACKET, 26},
-    {SDL_SCANCODE_RIGHTBRACKET, 27}, {SDL_SCANCODE_A, 30}, {SDL_SCANCODE_S, 31},
-    {SDL_SCANCODE_D, 32}, {SDL_SCANCODE_F, 33}, {SDL_SCANCODE_G, 34}, {SDL_SCANCODE_H, 35},
-    {SDL_SCANCODE_J, 36}, {SDL_SCANCODE_K, 37}, {SDL_SCANCODE_L, 38},
-    {SDL_SCANCODE_SEMICOLON, 39}, {SDL_SCANCODE_APOSTROPHE, 40}, {SDL_SCANCODE_GRAVE, 41},
-    {SDL_SCANCODE_BACKSLASH, 43}, {SDL_SCANCODE_Z, 44}, {SDL_SCANCODE_X, 45},
-    {SDL_SCANCODE_C, 46}, {SDL_SCANCODE_V, 47}, {SDL_SCANCODE_B, 48}, {SDL_SCANCODE_N, 49},
-    {SDL_SCANCODE_M, 50}, {SDL_SCANCODE_COMMA, 51}, {SDL_SCANCODE_PERIOD, 52},
-    {SDL_SCANCODE_SLASH, 53}, {SDL_SCANCODE_1, 120}, {SDL_SCANCODE_2, 121},
-    {SDL_SCANCODE_3, 122}, {SDL_SCANCODE_4, 123}, {SDL_SCANCODE_5, 124},
-    {SDL_SCANCODE_6, 125}, {SDL_SCANCODE_7, 126}, {SDL_SCANCODE_8, 127},
-    {SDL_SCANCODE_9, 128}, {SDL_SCANCODE_0, 129}, {SDL_SCANCODE_MINUS, 130},
-    {SDL_SCANCODE_EQUALS, 131},
-};
+static_assert(std::size(AltScancodes) == PcAltCount);
 
 void ToggleFullScreen() {
   const bool Full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN;
@@ -85,26 +69,22 @@ std::string PcKey(const SDL_Keysym& Key) {
   const bool Ctrl = Key.mod & KMOD_CTRL;
   // Only the left Alt: the right one is AltGr on many layouts and types characters.
   const bool Alt = Key.mod & KMOD_LALT;
-  auto Pick = [&](const ExtendedKey& E) {
-    const uint8_t Code = Alt ? E.Alt : Ctrl ? E.Ctrl : Shift ? E.Shift : E.Plain;
-    return Code ? Extended(Code) : std::string();
-  };
-  for (const ExtendedKey& E : ExtendedKeys)
-    if (E.Key == Key.scancode) return Pick(E);
+  for (int I = 0; I < PcExtendedCount; ++I)
+    if (ExtendedScancodes[I] == Key.scancode) return PcExtendedKey(I, Shift, Ctrl, Alt);
   if (!(Key.mod & KMOD_NUM))
-    for (const ExtendedKey& E : KeypadKeys)
-      if (E.Key == Key.scancode) return Pick(E);
+    for (int I = 0; I < PcCursorKeyCount; ++I)
+      if (KeypadScancodes[I] == Key.scancode) return PcExtendedKey(I, Shift, Ctrl, Alt, true);
   switch (Key.sym) {
-    case SDLK_ESCAPE: return Alt ? Extended(1) : EscKey;
+    case SDLK_ESCAPE: return PcEscKey(Alt);
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return Ctrl ? "\n" : "\r";
-    case SDLK_BACKSPACE: return Alt ? Extended(14) : Ctrl ? "\x7f" : "\b";
-    case SDLK_TAB: return Alt ? Extended(165) : Ctrl ? Extended(148) : Shift ? Extended(15) : "\t";
+    case SDLK_BACKSPACE: return PcBackspaceKey(Ctrl, Alt);
+    case SDLK_TAB: return PcTabKey(Shift, Ctrl, Alt);
     default: break;
   }
   if (Alt) {
-    for (const PlacedKey& P : AltKeys)
-      if (P.Key == Key.scancode) return Extended(P.AltCode);
+    for (int I = 0; I < PcAltCount; ++I)
+      if (AltScancodes[I] == Key.scancode) return PcExtended(PcAltCodes[I]);
     return "";
   }
   if (Ctrl && Key.sym >= SDLK_a && Key.sym <= SDLK_z)

@@ -6,15 +6,13 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <string>
 
 #include "host/console_font.h"
 #include "host/linux/display_request.h"
 #include "host/sdl/backend_sdl_parts.h"
-#include "platform/console.h"
-#include "platform/mouse_driver.h"
-#include "platform/pointer_shape.h"
+#include "host/desktop_state.h"
 #include "host/pointer_paint.h"
+#include "host/shown_picture.h"
 
 uint32_t SdlFrame[RasterHeight][RasterWidth];
 int SdlPresents;
@@ -26,12 +24,6 @@ Clock::time_point LastPresent;
 
 namespace {
 
-// What was last presented, to tell what changed since.
-uint8_t ShownRaster[RasterHeight][RasterWidth];
-uint8_t ShownPalette[16][3];
-bool ShownPointer;
-int16_t ShownPointerX, ShownPointerY;
-std::string ShownOverlay;
 // The parts of the raster found to differ from ShownRaster, not yet presented.
 SurfaceDirtyRects Changed;
 
@@ -110,21 +102,11 @@ void FindChanges() {
   }
 }
 
-// The pointer's box at (X, Y), clipped to the raster.
-SurfaceRect PointerBox(int X, int Y) {
-  return {int16_t(std::clamp(X, 0, RasterWidth - 1)), int16_t(std::clamp(Y, 0, RasterHeight - 1)),
-          int16_t(std::clamp(X + PointerWidth - 1, 0, RasterWidth - 1)),
-          int16_t(std::clamp(Y + PointerHeight - 1, 0, RasterHeight - 1))};
-}
-
 // Converts the parts of the raster through the palette into the frame, then puts the
 // console overlay and the pointer over them.
 void Compose(const SurfaceDirtyRects& Parts) {
   uint32_t Colours[16];
-  for (int I = 0; I < 16; ++I)
-    Colours[I] = 0xFF000000u | uint32_t(WidenComponent(SurfacePalette[I][0])) << 16 |
-                 uint32_t(WidenComponent(SurfacePalette[I][1])) << 8 |
-                 WidenComponent(SurfacePalette[I][2]);
+  PaletteWords(Colours, 16, 0);
   for (int I = 0; I < Parts.Count; ++I) {
     const SurfaceRect& P = Parts.Rects[I];
     for (int Y = P.Y1; Y <= P.Y2; ++Y)
@@ -134,23 +116,17 @@ void Compose(const SurfaceDirtyRects& Parts) {
   if (MouseDriverVisible()) PaintPointer(&SdlFrame[0][0], RasterWidth, MouseDriverX, MouseDriverY);
 }
 
-bool PointerChanged() {
-  if (ShownPointer != MouseDriverVisible()) return true;
-  return ShownPointer && (ShownPointerX != MouseDriverX || ShownPointerY != MouseDriverY);
-}
-
 // Something that covers the whole picture changed: the window's contents, the
 // palette, or the console text.
 bool WholePictureChanged() {
-  return PresentDue || WholeFrameDue || ShownOverlay != ConsoleOverlay ||
-         std::memcmp(ShownPalette, SurfacePalette, sizeof ShownPalette) != 0;
+  return PresentDue || WholeFrameDue || PaletteOrOverlayChangedSinceShown();
 }
 
 }  // namespace
 
 bool PictureChanged() {
   FindChanges();
-  return WholePictureChanged() || Changed.Count > 0 || PointerChanged();
+  return WholePictureChanged() || Changed.Count > 0 || PointerChangedSinceShown();
 }
 
 void Present() {
@@ -166,9 +142,8 @@ void Present() {
   const bool WholeWindow = PresentDue || WholeFrameDue;
   if (WholePictureChanged() || !ConsoleOverlay.empty()) {
     Parts = SurfaceDirtyRects{1, {WholeRaster}};
-  } else if (PointerChanged()) {
-    if (ShownPointer) AddDirtyRect(Parts, PointerBox(ShownPointerX, ShownPointerY));
-    if (MouseDriverVisible()) AddDirtyRect(Parts, PointerBox(MouseDriverX, MouseDriverY));
+  } else if (PointerChangedSinceShown()) {
+    AddPointerBoxes(Parts);
   }
   Compose(Parts);
   for (int I = 0; I < Parts.Count; ++I) {
@@ -176,11 +151,7 @@ void Present() {
     for (int Y = P.Y1; Y <= P.Y2; ++Y)
       std::memcpy(&ShownRaster[Y][P.X1], &SurfaceRaster[Y][P.X1], size_t(P.X2 - P.X1 + 1));
   }
-  std::memcpy(ShownPalette, SurfacePalette, sizeof ShownPalette);
-  ShownPointer = MouseDriverVisible();
-  ShownPointerX = MouseDriverX;
-  ShownPointerY = MouseDriverY;
-  ShownOverlay = ConsoleOverlay;
+  NoteShown();
   PresentDue = false;
   WholeFrameDue = false;
   LastPresent = Clock::now();

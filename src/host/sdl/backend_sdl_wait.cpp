@@ -10,12 +10,9 @@
 
 #include "platform/backend.h"
 #include "host/sdl/backend_sdl_parts.h"
-#include "platform/console.h"
+#include "host/desktop_state.h"
 #include "host/linux/file_notices.h"
-#include "platform/held_reads.h"
-#include "platform/mouse_driver.h"
 #include "host/pass_wake.h"
-#include "shell/shell.h"
 
 // Last: the X11 headers it brings define macros (None, Status) that Tarn's own
 // headers must not meet.
@@ -139,8 +136,8 @@ void CloseWaiting() {
 
 }  // namespace SdlBackend
 
-// The once-a-pass pump, at the start of each pass (the mouse driver's status
-// service calls it): the picture the last pass drew is presented, at most once a
+// The once-a-pass pump, at the start of each pass (PumpHost calls it, as
+// the main loop begins): the picture the last pass drew is presented, at most once a
 // frame, and then Tarn sleeps until the next pass is due.
 void BackendPump() {
   if (!SdlBackend::Window) return;

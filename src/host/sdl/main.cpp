@@ -2,7 +2,7 @@
 // the working directory; the command line can name another folder and ask for the
 // window's size (tarn --help).
 #include "host/linux/command_line.h"
-#include "shell/shell.h"
+#include "host/desktop_state.h"
 
 int main(int Argc, char** Argv) {
   if (const std::optional<int> End = TakeCommandLine(Argc, Argv)) return *End;

@@ -13,8 +13,7 @@
 
 #include "host/web/web_parts.h"
 #include "platform/backend.h"
-#include "platform/mouse_driver.h"
-#include "platform/surface.h"
+#include "host/desktop_state.h"
 
 namespace WebBackend {
 

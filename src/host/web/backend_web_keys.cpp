@@ -6,57 +6,37 @@
 #include <emscripten/html5.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "host/console_font.h"
+#include "host/pc_keys.h"
 #include "host/web/web_parts.h"
-#include "platform/console.h"
+#include "host/desktop_state.h"
 
 namespace WebBackend {
 
 namespace {
 
-std::string Extended(int ScanCode) { return std::string{'\0', char(ScanCode)}; }
-
-// The PC's extended keys by the page's key name (the keypad's give the same names
-// while Num Lock is off): the scan code alone, with Shift, with Ctrl, with Alt (0
-// where the PC gives nothing).
-struct ExtendedKey {
-  const char* Key;
-  uint8_t Plain, Shift, Ctrl, Alt;
+// The page's names of the PC's keys, in the order of pc_keys.h's tables: the
+// extended keys by key name (the keypad's give the same names while Num Lock is
+// off), the Alt keys by their place on the keyboard.
+constexpr const char* ExtendedNames[] = {
+    "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Home", "End", "PageUp", "PageDown",
+    "Insert",  "Delete",    "F1",        "F2",         "F3",   "F4",  "F5",     "F6",
+    "F7",      "F8",        "F9",        "F10",        "F11",  "F12",
 };
-constexpr ExtendedKey ExtendedKeys[] = {
-    {"ArrowUp", 72, 72, 141, 152},   {"ArrowDown", 80, 80, 145, 160},
-    {"ArrowLeft", 75, 75, 115, 155}, {"ArrowRight", 77, 77, 116, 157},
-    {"Home", 71, 71, 119, 151},      {"End", 79, 79, 117, 159},
-    {"PageUp", 73, 73, 132, 153},    {"PageDown", 81, 81, 118, 161},
-    {"Insert", 82, 82, 146, 162},    {"Delete", 83, 83, 147, 163},
-    {"F1", 59, 84, 94, 104},         {"F2", 60, 85, 95, 105},
-    {"F3", 61, 86, 96, 106},         {"F4", 62, 87, 97, 107},
-    {"F5", 63, 88, 98, 108},         {"F6", 64, 89, 99, 109},
-    {"F7", 65, 90, 100, 110},        {"F8", 66, 91, 101, 111},
-    {"F9", 67, 92, 102, 112},        {"F10", 68, 93, 103, 113},
-    {"F11", 133, 135, 137, 139},     {"F12", 134, 136, 138, 140},
+static_assert(std::size(ExtendedNames) == PcExtendedCount);
+constexpr const char* AltPlaces[] = {
+    "KeyQ",      "KeyW",   "KeyE",   "KeyR",   "KeyT",         "KeyY",         "KeyU",
+    "KeyI",      "KeyO",   "KeyP",   "BracketLeft", "BracketRight", "KeyA",    "KeyS",
+    "KeyD",      "KeyF",   "KeyG",   "KeyH",   "KeyJ",         "KeyK",         "KeyL",
+    "Semicolon", "Quote",  "Backquote", "Backslash", "KeyZ",   "KeyX",         "KeyC",
+    "KeyV",      "KeyB",   "KeyN",   "KeyM",   "Comma",        "Period",       "Slash",
+    "Digit1",    "Digit2", "Digit3", "Digit4", "Digit5",       "Digit6",       "Digit7",
+    "Digit8",    "Digit9", "Digit0", "Minus",  "Equal",
 };
-
-// Alt with a key of the main block gives code 0 and its scan code, by the key's
-// place on the keyboard (the digits, - and = have codes of their own with Alt).
-struct PlacedKey {
-  const char* Code;
-  uint8_t AltCode;
-};
-constexpr PlacedKey AltKeys[] = {
-    {"KeyQ", 16},  {"KeyW", 17},  {"KeyE", 18},         {"KeyR", 19},         {"KeyT", 20},
-    {"KeyY", 21},  {"KeyU", 22},  {"KeyI", 23},         {"KeyO", 24},         {"KeyP", 25},
-    {"BracketLeft", 26},          {"BracketRight", 27}, {"KeyA", 30},         {"KeyS", 31},
-    {"KeyD", 32},  {"KeyF", 33},  {"KeyG", 34},         {"KeyH", 35},         {"KeyJ", 36},
-    {"KeyK", 37},  {"KeyL", 38},  {"Semicolon", 39},    {"Quote", 40},        {"Backquote", 41},
-    {"Backslash", 43},            {"KeyZ", 44},         {"KeyX", 45},         {"KeyC", 46},
-    {"KeyV", 47},  {"KeyB", 48},  {"KeyN", 49},         {"KeyM", 50},         {"Comma", 51},
-    {"Period", 52}, {"Slash", 53}, {"Digit1", 120},     {"Digit2", 121},      {"Digit3", 122},
-    {"Digit4", 123}, {"Digit5", 124}, {"Digit6", 125},  {"Digit7", 126},      {"Digit8", 127},
-    {"Digit9", 128}, {"Digit0", 129}, {"Minus", 130},   {"Equal", 131},
-};
+static_assert(std::size(AltPlaces) == PcAltCount);
 
 // The one character a key value stands for, or 0 when it names a key ("Shift",
 // "Dead") rather than giving a character.
@@ -81,19 +61,18 @@ std::string PcKey(const EmscriptenKeyboardEvent& E, bool& KeepFromBrowser) {
   // Keys with Ctrl, Alt or Meta are the browser's shortcuts as well; they are
   // given to the desktop and left to the browser.
   KeepFromBrowser = !Ctrl && !Alt && !E.metaKey;
-  for (const ExtendedKey& K : ExtendedKeys)
-    if (std::strcmp(E.key, K.Key) == 0) {
-      if (K.Key[0] == 'F') KeepFromBrowser = false;  // F5, F11, F12, ...
-      const uint8_t Code = Alt ? K.Alt : Ctrl ? K.Ctrl : Shift ? K.Shift : K.Plain;
-      return Code ? Extended(Code) : std::string();
+  for (int I = 0; I < PcExtendedCount; ++I)
+    if (std::strcmp(E.key, ExtendedNames[I]) == 0) {
+      if (E.key[0] == 'F') KeepFromBrowser = false;  // F5, F11, F12, ...
+      return PcExtendedKey(I, Shift, Ctrl, Alt);
     }
   const std::string Key = E.key;
-  if (Key == "Escape") return Alt ? Extended(1) : EscKey;
+  if (Key == "Escape") return PcEscKey(Alt);
   if (Key == "Enter") return Alt ? std::string() : Ctrl ? "\n" : "\r";
-  if (Key == "Backspace") return Alt ? Extended(14) : Ctrl ? "\x7f" : "\b";
+  if (Key == "Backspace") return PcBackspaceKey(Ctrl, Alt);
   if (Key == "Tab") {
     KeepFromBrowser = false;  // it moves the focus off the canvas
-    return Alt ? Extended(165) : Ctrl ? Extended(148) : Shift ? Extended(15) : "\t";
+    return PcTabKey(Shift, Ctrl, Alt);
   }
   const uint32_t Character = SingleCharacter(E.key);
   if (Character == 0) {
@@ -101,8 +80,8 @@ std::string PcKey(const EmscriptenKeyboardEvent& E, bool& KeepFromBrowser) {
     return "";
   }
   if (Alt && !Ctrl) {
-    for (const PlacedKey& P : AltKeys)
-      if (std::strcmp(E.code, P.Code) == 0) return Extended(P.AltCode);
+    for (int I = 0; I < PcAltCount; ++I)
+      if (std::strcmp(E.code, AltPlaces[I]) == 0) return PcExtended(PcAltCodes[I]);
     return "";
   }
   if (Ctrl) {

@@ -20,10 +20,7 @@
 #include "host/pass_wake.h"
 #include "host/web/web_parts.h"
 #include "platform/backend.h"
-#include "platform/console.h"
-#include "platform/held_reads.h"
-#include "platform/surface.h"
-#include "shell/shell.h"
+#include "host/desktop_state.h"
 
 namespace WebBackend {
 

@@ -7,15 +7,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "host/console_font.h"
 #include "host/pointer_paint.h"
+#include "host/shown_picture.h"
 #include "host/web/web_parts.h"
-#include "platform/console.h"
-#include "platform/mouse_driver.h"
-#include "platform/pointer_shape.h"
-#include "platform/surface.h"
+#include "host/desktop_state.h"
 
 namespace WebBackend {
 
@@ -24,12 +21,6 @@ namespace {
 // The picture as the canvas holds it; the page's ImageData lies over it.
 uint32_t Frame[RasterHeight][RasterWidth];
 
-// What was last put on the canvas, to tell whether anything changed since.
-uint8_t ShownRaster[RasterHeight][RasterWidth];
-uint8_t ShownPalette[16][3];
-bool ShownPointer;
-int16_t ShownPointerX, ShownPointerY;
-std::string ShownOverlay;
 bool WholeFrameDue = true;
 bool FrameAsked;
 
@@ -69,15 +60,9 @@ void ChangedRows(int& Top, int& Bottom) {
   DrawnBottom = Top <= Bottom ? Bottom : -1;
 }
 
-bool PointerChanged() {
-  if (ShownPointer != MouseDriverVisible()) return true;
-  return ShownPointer && (ShownPointerX != MouseDriverX || ShownPointerY != MouseDriverY);
-}
-
 // Something that covers the whole picture changed: the palette or the console text.
 bool WholePictureChanged() {
-  return WholeFrameDue || ShownOverlay != ConsoleOverlay ||
-         std::memcmp(ShownPalette, SurfacePalette, sizeof ShownPalette) != 0;
+  return WholeFrameDue || PaletteOrOverlayChangedSinceShown();
 }
 
 EM_BOOL PresentNow(double, void*) {
@@ -89,7 +74,7 @@ EM_BOOL PresentNow(double, void*) {
 }  // namespace
 
 bool PictureChanged() {
-  if (WholePictureChanged() || PointerChanged()) return true;
+  if (WholePictureChanged() || PointerChangedSinceShown()) return true;
   int Top, Bottom;
   ChangedRows(Top, Bottom);
   return Top <= Bottom;
@@ -98,27 +83,21 @@ bool PictureChanged() {
 void Present() {
   int Top, Bottom;
   ChangedRows(Top, Bottom);
-  auto Add = [&](int From, int To) {
-    From = std::max(From, 0);
-    To = std::min(To, RasterHeight - 1);
-    if (From > To) return;
-    Top = std::min(Top, From);
-    Bottom = std::max(Bottom, To);
-  };
   if (WholePictureChanged() || !ConsoleOverlay.empty()) {
     Top = 0;
     Bottom = RasterHeight - 1;
-  } else if (PointerChanged()) {
-    if (ShownPointer) Add(ShownPointerY, ShownPointerY + PointerHeight - 1);
-    if (MouseDriverVisible()) Add(MouseDriverY, MouseDriverY + PointerHeight - 1);
+  } else if (PointerChangedSinceShown()) {
+    SurfaceDirtyRects Boxes;
+    AddPointerBoxes(Boxes);
+    for (int I = 0; I < Boxes.Count; ++I) {
+      Top = std::min<int>(Top, Boxes.Rects[I].Y1);
+      Bottom = std::max<int>(Bottom, Boxes.Rects[I].Y2);
+    }
   }
   if (Top <= Bottom) {
     // Little-endian words of red, green, blue and alpha bytes: ImageData's order.
     uint32_t Colours[16];
-    for (int I = 0; I < 16; ++I)
-      Colours[I] = 0xFF000000u | uint32_t(WidenComponent(SurfacePalette[I][2])) << 16 |
-                   uint32_t(WidenComponent(SurfacePalette[I][1])) << 8 |
-                   WidenComponent(SurfacePalette[I][0]);
+    PaletteWords(Colours, 0, 16);
     for (int Y = Top; Y <= Bottom; ++Y)
       for (int X = 0; X < RasterWidth; ++X) Frame[Y][X] = Colours[SurfaceRaster[Y][X] & 15];
     // The console font's grey on black reads the same in either byte order.
@@ -127,11 +106,7 @@ void Present() {
     std::memcpy(ShownRaster[Top], SurfaceRaster[Top], size_t(Bottom - Top + 1) * RasterWidth);
     PutOnCanvas(&Frame[0][0], Top, Bottom - Top + 1);
   }
-  std::memcpy(ShownPalette, SurfacePalette, sizeof ShownPalette);
-  ShownPointer = MouseDriverVisible();
-  ShownPointerX = MouseDriverX;
-  ShownPointerY = MouseDriverY;
-  ShownOverlay = ConsoleOverlay;
+  NoteShown();
   WholeFrameDue = false;
 }
 

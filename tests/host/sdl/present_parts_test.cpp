@@ -8,6 +8,7 @@
 
 #include "host/sdl/sdl_fixture.h"
 #include "shell/shell.h"
+#include "wm/desk.h"
 #include "wm/drag.h"
 #include "wm/windows.h"
 

@@ -1,0 +1,9 @@
+#include "platform/pump.h"
+
+#include "platform/backend.h"
+#include "platform/files.h"
+
+void PumpHost() {
+  ForgetFailuresNotRead();
+  BackendPump();
+}

@@ -1,0 +1,3 @@
+#include "wm/desk.h"
+
+int16_t DeskColor;
