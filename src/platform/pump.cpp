@@ -1,7 +1,7 @@
 #include "platform/pump.h"
 
 #include "platform/backend.h"
-#include "platform/files.h"
+#include "platform/held_reads.h"
 
 void PumpHost() {
   ForgetFailuresNotRead();

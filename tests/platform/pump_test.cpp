@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/held_reads.h"
 #include "support/tarn_test.h"
 
 namespace {
