@@ -82,7 +82,7 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARN_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Man pages, with the version and the installed places filled in, compressed as
-# Debian keeps them: the programs' pages in section 1, the data folder's formats in 5.
+# Debian keeps them: the programs' pages in man1, the data folder's formats in man5.
 set(TARN_MAN_PAGES tarn.1 tarn-check.1 tarn-shot.1 tarn-font.1 tarn.5)
 foreach(page ${TARN_MAN_PAGES})
   configure_file(${CMAKE_SOURCE_DIR}/docs/man/${page}.in ${CMAKE_BINARY_DIR}/man/${page} @ONLY)

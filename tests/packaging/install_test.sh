@@ -40,7 +40,7 @@ for p in tarn tarn-check tarn-shot tarn-font; do
 done
 [ "$version" = "$news_version" ] || fail "NEWS begins with $news_version, the programs are $version"
 
-# The data folder's page, in section 5, carries them too.
+# The data folder's page, in man5, carries them too.
 grep -q "^\.TH TARN 5 \"$news_date\" \"Tarn $version\"" <(gzip -dc "$PREFIX/share/man/man5/tarn.5.gz") ||
   fail "the man page tarn(5) does not carry version $version of $news_date (NEWS)"
 
