@@ -82,17 +82,18 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARN_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Man pages, with the version and the installed places filled in, compressed as
-# Debian keeps them.
-set(TARN_MAN_PAGES tarn tarn-check tarn-shot tarn-font)
+# Debian keeps them: the programs' pages in man1, the data folder's formats in man5.
+set(TARN_MAN_PAGES tarn.1 tarn-check.1 tarn-shot.1 tarn-font.1 tarn.5)
 foreach(page ${TARN_MAN_PAGES})
-  configure_file(${CMAKE_SOURCE_DIR}/docs/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1.gz
-    COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/man/${page}.1 > ${CMAKE_BINARY_DIR}/man/${page}.1.gz
-    DEPENDS ${CMAKE_BINARY_DIR}/man/${page}.1 VERBATIM)
-  list(APPEND TARN_MAN_FILES ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  configure_file(${CMAKE_SOURCE_DIR}/docs/man/${page}.in ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz
+    COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/man/${page} > ${CMAKE_BINARY_DIR}/man/${page}.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${page} VERBATIM)
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  install(FILES ${CMAKE_BINARY_DIR}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  list(APPEND TARN_MAN_FILES ${CMAKE_BINARY_DIR}/man/${page}.gz)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${TARN_MAN_FILES})
-install(FILES ${TARN_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The README (with the picture it shows), the copyright file (the code's licence in
 # full) and the fonts' licences.
@@ -175,6 +176,7 @@ set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 string(REPLACE "\n.\n" "\n\n" CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_RPM_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
   /usr/share/applications /usr/share/metainfo /usr/share/man /usr/share/man/man1
+  /usr/share/man/man5
   /usr/share/icons /usr/share/icons/hicolor /usr/share/icons/hicolor/scalable
   /usr/share/icons/hicolor/scalable/apps)
 foreach(size ${TARN_ICON_SIZES})

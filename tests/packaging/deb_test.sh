@@ -2,8 +2,8 @@
 # libraries its programs link (as dpkg-shlibdeps finds them), holding what an
 # install holds below /usr and the changelog made from NEWS; maintained by whoever
 # git says when no setting names one, and not made at all without a maintainer;
-# lintian -I --pedantic finds no error or warning, and README names every other
-# tag it gives; unpacked anywhere, its tarn finds its own data.
+# lintian -I --pedantic finds no error or warning, and docs/packaging.md names every
+# other tag it gives; unpacked anywhere, its tarn finds its own data.
 #   bash deb_test.sh BUILD_DIR SOURCE_DIR
 BUILD=$(realpath "${1:?build folder}")
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -79,16 +79,16 @@ parsed() { sed -n "s/^$1: //p" "$E2E_TMP/parsed"; }
 grep -qF "$(sed -n '/^\* /{s/^\* //p;q}' "$E2E_SOURCE/NEWS")" "$E2E_TMP/changelog" ||
   fail "the changelog does not hold NEWS's first item"
 
-# lintian: no error, no warning; every tag it still gives is named in README's
-# "Installing" with why it stays. Only a build as it ships is judged: the
+# lintian: no error, no warning; every tag it still gives is named in
+# docs/packaging.md's "The packages" with why it stays. Only a build as it ships is judged: the
 # sanitizer build leaves out the hardening flags on purpose.
 if grep -qx 'TARN_HARDENING:BOOL=OFF' "$BUILD/CMakeCache.txt"; then
   echo "NOTE: $BUILD is built without the hardening flags; lintian left out"
 else
   run_lintian "$E2E_TMP" "$deb" || fail "lintian finds errors or warnings: $(cat "$E2E_TMP/lintian")"
-  sed -n '/^## Installing/,/^## /p' "$E2E_SOURCE/README.md" >"$E2E_TMP/installing"
+  sed -n '/^## The packages/,/^## /p' "$E2E_SOURCE/docs/packaging.md" >"$E2E_TMP/installing"
   for tag in $(sed -n 's/^[A-Z]: tarn: \([a-z0-9-]*\).*/\1/p' "$E2E_TMP/lintian" | sort -u); do
-    grep -qF "\`$tag\`" "$E2E_TMP/installing" || fail "README's Installing does not name lintian's $tag"
+    grep -qF "\`$tag\`" "$E2E_TMP/installing" || fail "docs/packaging.md's The packages does not name lintian's $tag"
   done
 fi
 

@@ -40,18 +40,23 @@ for p in tarn tarn-check tarn-shot tarn-font; do
 done
 [ "$version" = "$news_version" ] || fail "NEWS begins with $news_version, the programs are $version"
 
+# The data folder's page, in man5, carries them too.
+grep -q "^\.TH TARN 5 \"$news_date\" \"Tarn $version\"" <(gzip -dc "$PREFIX/share/man/man5/tarn.5.gz") ||
+  fail "the man page tarn(5) does not carry version $version of $news_date (NEWS)"
+
 # The man pages render without a warning.
-for p in tarn tarn-check tarn-shot tarn-font; do
-  page="$PREFIX/share/man/man1/$p.1.gz"
+for name in tarn.1 tarn-check.1 tarn-shot.1 tarn-font.1 tarn.5; do
+  p=${name%.*}
+  page="$PREFIX/share/man/man${name##*.}/$name.gz"
   MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" >"$E2E_TMP/man.out" 2>"$E2E_TMP/man.err" ||
-    fail "man -l $p.1.gz failed: $(cat "$E2E_TMP/man.err")"
-  [ ! -s "$E2E_TMP/man.err" ] || fail "man --warnings on $p.1.gz: $(cat "$E2E_TMP/man.err")"
-  grep -q "^NAME" "$E2E_TMP/man.out" || fail "man -l $p.1.gz shows no NAME section"
+    fail "man -l $name.gz failed: $(cat "$E2E_TMP/man.err")"
+  [ ! -s "$E2E_TMP/man.err" ] || fail "man --warnings on $name.gz: $(cat "$E2E_TMP/man.err")"
+  grep -q "^NAME" "$E2E_TMP/man.out" || fail "man -l $name.gz shows no NAME section"
   # What apropos and whatis show: the NAME line as mandb reads it, plain words.
-  whatis=$(lexgrog "$page") || fail "lexgrog cannot read the NAME line of $p.1.gz"
+  whatis=$(lexgrog "$page") || fail "lexgrog cannot read the NAME line of $name.gz"
   whatis=${whatis#"$page: "}
   [[ $whatis =~ ^\"$p\ -\ [a-z].*[[:alnum:]]\"$ ]] && [[ $whatis != *"  "* ]] ||
-    fail "apropos would show $p.1.gz as: $whatis"
+    fail "apropos would show $name.gz as: $whatis"
 done
 
 # The icon, in each size it claims.

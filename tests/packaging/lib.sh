@@ -19,6 +19,7 @@ installed_files() {
     echo "share/icons/hicolor/scalable/apps/$id.svg"
     echo "share/metainfo/$id.metainfo.xml"
     printf 'share/man/man1/%s.1.gz\n' tarn tarn-check tarn-shot tarn-font
+    echo share/man/man5/tarn.5.gz
     printf 'share/doc/tarn/%s\n' README.md console_font.LICENSE README.fonts copyright \
       docs/desktop.png
   } | LC_ALL=C sort

@@ -1,7 +1,7 @@
 // The one command-line language of Tarn's four programs: what each answers to
 // --help and --version; that a usage error is two lines, what was wrong and where
 // --help is, and exits 2; that a folder or file that cannot be read exits 1; that the data
-// folder is --data DIR (with the older forms README showed still taken); and that
+// folder is --data DIR (with the older forms the documents showed still taken); and that
 // "--" ends the options.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
