@@ -55,7 +55,7 @@ case_ beside-the-file    tools/t.cpp           local.h               ok
 case_ tests-never        src/high/b.cpp        support/helper.h \
   "src/high/b.cpp:3: includes tests/support/helper.h, but src/high may include only: src/low"
 case_ no-such-file       src/high/b.cpp        high/gone.h \
-  "src/high/b.cpp:3: includes \"high/gone.h\", which is no file beside it, in src/ or in tests/"
+  "src/high/b.cpp:3: includes \"high/gone.h\", which is no file beside it, in src/, in tools/ or in tests/"
 case_ no-row             src/other/c.cpp       low/a.h \
   "src/other/c.cpp:3: includes \"low/a.h\", but no row of ARCHITECTURE.md rules src/other/c.cpp"
 

@@ -6,7 +6,8 @@
 # A row names a folder or a file; the longest row that is a file's path or a folder
 # above it rules the file. A file may include what lies under its row's own folder
 # and under any folder or file the row lists. An include is found beside the file,
-# else under src/, else under tests/ (which no row lists).
+# else under src/, else (for the tools, whose modules name each other from tools/)
+# under tools/, else under tests/ (which no row lists).
 set -u
 ROOT=${1:-.}
 cd "$ROOT" || exit 2
@@ -56,6 +57,7 @@ resolve() {
   [ "$dir" = "$1" ] && dir=.
   if [ -f "$dir/$name" ]; then realpath -m --relative-to=. "$dir/$name"
   elif [ -f "src/$name" ]; then echo "src/$name"
+  elif [[ $1 == tools/* && -f "tools/$name" ]]; then echo "tools/$name"
   elif [ -f "tests/$name" ]; then echo "tests/$name"
   fi
 }
@@ -73,7 +75,7 @@ while IFS= read -r file; do
       continue
     fi
     if [ -z "$target" ]; then
-      echo "$file:$number: includes \"$name\", which is no file beside it, in src/ or in tests/"
+      echo "$file:$number: includes \"$name\", which is no file beside it, in src/, in tools/ or in tests/"
       faults=$((faults + 1))
       continue
     fi
