@@ -210,6 +210,16 @@ const cases = [
     expectEqual(await read(one, "app2.twc"), App2Recoloured, "the first page's save after a reload");
   }],
 
+  ["the buttons stay where they are while tarn-check's findings come in", async ({ url }) => {
+    const page = await open(url);
+    const places = () => page.evaluate(() => [...document.querySelectorAll("#workshop .buttons button:not([hidden])")]
+      .map(b => `${b.id}@${Math.round(b.getBoundingClientRect().top)}`).join(" "));
+    const before = await places();
+    await typeAtLineEnd(page, 3, "0000");
+    await page.waitForFunction(() => document.querySelectorAll("#findings li").length > 0, { timeout: 10000 });
+    expectEqual(await places(), before, "the buttons' places");
+  }],
+
   ["closing the page with text not saved asks first; once saved it does not", async ({ url }) => {
     const page = await open(url);
     await typeAtLineEnd(page, 3, "0000");

@@ -11,7 +11,7 @@ namespace WebBackend {
 constexpr const char* DataFolder = "/tarn";
 
 // The canvas the desktop draws into, as the page names it.
-constexpr const char* CanvasTarget = "#tarn";
+constexpr const char* CanvasTarget = "#desktop";
 
 // The display (backend_web.cpp): true from BackendOpenDisplay to its closing.
 extern bool DisplayOpen;

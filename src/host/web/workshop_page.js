@@ -160,7 +160,10 @@ function markEditor(reveal = false) {
 // ---- Saving ----
 
 function save(name, bytes) {
-  if (tarn.state === "starting") return;
+  if (tarn.state === "starting") {
+    say(`${name} is not saved yet: the desktop is starting again. Its text stays here; save it once the desktop runs.`, true);
+    return;
+  }
   tarn.writeFile(name, bytes);
   shop.folder.set(name, bytes.slice());
   shop.drafts.delete(name);
