@@ -5,6 +5,7 @@
 # `make bench` (the performance table; `make bench-loop` times make test too),
 # `make fuzz` (each fuzz target for 60 s), `make fuzz-long` (each fuzz target on
 # all cores for FUZZ_RUNS executions),
+# `make format` (the C++ in its house style, .clang-format),
 # `make soak` (the real desktop for 60 s under load), `make test-compilers` (every
 # build with gcc 12, clang 14 and clang 16, -Werror), `make web` (the page, in
 # build-web/) and `make web-run` (the page served on 127.0.0.1).
@@ -27,7 +28,7 @@ DEB_PACKAGES     := dpkg-dev file
 RPM_PACKAGES     := rpm
 TEST_PACKAGES    := libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps \
                     imagemagick weston desktop-file-utils man-db strace libx11-dev lintian \
-                    appstream x11-utils git time twm openbox clang-16 diffoscope-minimal \
+                    appstream x11-utils git time twm openbox clang-16 clang-format diffoscope-minimal \
                     debhelper autopkgtest xauth xdg-user-dirs rpmlint
 PACKAGES    := $(RUN_PACKAGES) $(DEB_PACKAGES) $(RPM_PACKAGES) $(TEST_PACKAGES)
 RUN_PACKAGES_FEDORA  := cmake make gcc-c++ pkgconf-pkg-config SDL2-devel libpng-devel freetype-devel \
@@ -35,7 +36,7 @@ RUN_PACKAGES_FEDORA  := cmake make gcc-c++ pkgconf-pkg-config SDL2-devel libpng-
 RPM_PACKAGES_FEDORA  := rpm-build
 TEST_PACKAGES_FEDORA := gtest-devel google-benchmark-devel clang compiler-rt xorg-x11-server-Xvfb \
                         xdotool xorg-x11-apps ImageMagick weston desktop-file-utils man-db strace \
-                        libX11-devel appstream xprop git rpmlint time twm openbox diffoscope
+                        libX11-devel appstream xprop git rpmlint time twm openbox diffoscope clang-tools-extra
 # Where there is no dpkg, what setup looks for instead: commands, and pkg-config's
 # modules (pc:NAME).
 RUN_CHECKS  := cmake make c++ pkg-config rsvg-convert pc:sdl2 pc:libpng pc:freetype2
@@ -54,7 +55,7 @@ FUZZ_JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 .PHONY: web web-run web-build-tests web-npm test-web web-bench setup-web setup-web-test
 .PHONY: run test build setup clean test-asan fuzz-build test-fuzz fuzz fuzz-long soak bench \
         run-build setup-run setup-package setup-package-rpm install package package-rpm dist \
-        test-compilers check bench-loop
+        test-compilers check bench-loop format
 
 # The programs alone, without the tests or GoogleTest, in a build folder of their own.
 run: run-build
@@ -100,6 +101,11 @@ build: setup
 # labelled unit: nothing that needs a display, a browser or a package build. The
 # first time it sets up and configures as build does; after that the build checks
 # its own configuration.
+# The C++ laid out in the house style (.clang-format, clang-format 14); make check
+# fails on a file that is not (the test format).
+format:
+	bash tools/format.sh
+
 check:
 	@[ -f $(BUILD)/CMakeCache.txt ] || { $(MAKE) --no-print-directory setup && \
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS); }
