@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "devices/palette.h"
-#include "platform/files.h"
 #include "host/headless/headless.h"
+#include "platform/files.h"
 #include "platform/surface.h"
 #include "probe_targets.h"
 
@@ -68,7 +68,8 @@ void PaintArrow(int X, int Y, bool Erase) {
     for (int Col = 0; Col < PointerWidth; ++Col) {
       const char C = PointerShape[Row][Col];
       if (C == '.') continue;
-      const uint32_t Colour = Erase ? Background : 0xFF000000u | (C == 'X' ? ArrowOutline : ArrowInside);
+      const uint32_t Colour =
+          Erase ? Background : 0xFF000000u | (C == 'X' ? ArrowOutline : ArrowInside);
       Block(X + Col, Y + Row, Colour);
     }
 }
@@ -191,8 +192,9 @@ int main(int argc, char** argv) {
   SDL_Rect Usable;
   if (SDL_GetDisplayUsableBounds(0, &Usable) == 0)
     Factor = std::max(1, std::min(Usable.w / Width, Usable.h / Height));
-  SDL_Window* Window = SDL_CreateWindow("Tarn floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        Width * Factor, Height * Factor, SDL_WINDOW_RESIZABLE);
+  SDL_Window* Window =
+      SDL_CreateWindow("Tarn floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width * Factor,
+                       Height * Factor, SDL_WINDOW_RESIZABLE);
   if (!Window) return 1;
   Renderer = SDL_CreateRenderer(Window, -1, 0);
   if (!Renderer) return 1;

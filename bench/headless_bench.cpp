@@ -1,7 +1,7 @@
 // Tarn's own work on the headless backend, each figure beside a floor that does
 // only what cannot be avoided: the main loop pass beside opening and reading its
-// three files and writing its glyph rows, FillBox and a drag step beside memset of the same bytes, the text
-// renderer beside writing the same glyph rows straight from memory.
+// three files and writing its glyph rows, FillBox and a drag step beside memset of the same bytes,
+// the text renderer beside writing the same glyph rows straight from memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
 #include "host/headless/headless.h"
+#include "platform/files.h"
 #include "platform/surface.h"
 #include "shell/shell.h"
 #include "text/font.h"
@@ -67,7 +67,6 @@ void BM_MainLoopPass(benchmark::State& State) {
   if (ActiveWin != 2 || Dragging != 0) State.SkipWithError("the pass did not draw window 2's text");
 }
 BENCHMARK(BM_MainLoopPass);
-
 
 void BM_FillBoxRaster(benchmark::State& State) {
   int16_t Colour = 0;

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "devices/palette.h"
-#include "platform/files.h"
 #include "host/headless/headless.h"
+#include "platform/files.h"
 #include "platform/surface.h"
 #include "probe_targets.h"
 
@@ -58,8 +58,9 @@ void SleepMs(int Ms) { usleep(useconds_t(Ms) * 1000); }
 // The screen's pixels of a box of raster pixels, as 0xRRGGBB, row by row: each
 // raster pixel read at the top left of its block.
 std::vector<uint32_t> ReadRaster(int X, int Y, int Width, int Height) {
-  XImage* Image = XGetImage(Dpy, Root, OriginX + Factor * X, OriginY + Factor * Y,
-                            unsigned(Factor * Width), unsigned(Factor * Height), AllPlanes, ZPixmap);
+  XImage* Image =
+      XGetImage(Dpy, Root, OriginX + Factor * X, OriginY + Factor * Y, unsigned(Factor * Width),
+                unsigned(Factor * Height), AllPlanes, ZPixmap);
   if (!Image) Fail("XGetImage failed");
   std::vector<uint32_t> Pixels(size_t(Width) * size_t(Height));
   for (int Row = 0; Row < Height; ++Row)
@@ -119,11 +120,8 @@ std::vector<double> ProbeSaves(int Samples, int IdleMs) {
     Stage(Staged, Colour);
     SleepMs(IdleMs);
     const uint32_t Want = OnScreen(Colour);
-    const double T = TimeToScreen(
-        [&] {
-          Rename(Staged, "app2.twc");
-        },
-        [&] { return TextShowsIn(Want); });
+    const double T =
+        TimeToScreen([&] { Rename(Staged, "app2.twc"); }, [&] { return TextShowsIn(Want); });
     if (T < 0) Fail("the saved text did not show within 3 s");
     if (I >= 0) Ms.push_back(T);
   }

@@ -13,7 +13,8 @@ uint32_t Frame[480][640];
 
 EM_JS(void, PutFrame, (const uint32_t* Pixels), {
   const canvas = document.getElementById("floor");
-  const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, Pixels, 640 * 480 * 4), 640, 480);
+  const image =
+      new ImageData(new Uint8ClampedArray(HEAPU8.buffer, Pixels, 640 * 480 * 4), 640, 480);
   canvas.getContext("2d").putImageData(image, 0, 0);
   window.floorPictureAt = performance.now();
 });

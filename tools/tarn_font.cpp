@@ -40,16 +40,16 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/headless.h"
 #include "host/linux/help.h"
 #include "host/linux/named_files.h"
 #include "host/linux/options.h"
 #include "host/linux/standard_streams.h"
+#include "host/png/png_io.h"
 #include "platform/files.h"
-#include "host/headless/headless.h"
 #include "platform/surface.h"
 #include "text/font.h"
 #include "text/render.h"
-#include "host/png/png_io.h"
 
 namespace fs = std::filesystem;
 
@@ -313,7 +313,8 @@ class FontScratch {
       Fail(FileFailure(".", Why));
     }
     try {
-      if (::mkdir((Dir / "fonts").c_str(), 0700) != 0) Fail(FileFailure((Dir / "fonts").string(), errno));
+      if (::mkdir((Dir / "fonts").c_str(), 0700) != 0)
+        Fail(FileFailure((Dir / "fonts").string(), errno));
       WriteWholeFile((Dir / "fonts" / "font.fnt").string(), FontBytes);
       if (::chdir(Dir.c_str()) != 0) Fail(FileFailure(Dir.string(), errno));
     } catch (...) {
@@ -386,9 +387,9 @@ GlyphSet ReadFont(const std::string& Path, const std::string& Bytes) {
 int Dump(const std::string& Path) {
   const std::string Bytes = ReadFontBytes(Path);
   const GlyphSet Glyphs = ReadFont(Path, Bytes);
-  std::cout << FormatSheet(Glyphs, {fs::path(Path).filename().string() + ": line height " +
-                                    std::to_string(Glyphs[LineHeightGlyph].Rows.size()) +
-                                    " (the rows of \"A\")"});
+  std::cout << FormatSheet(
+      Glyphs, {fs::path(Path).filename().string() + ": line height " +
+               std::to_string(Glyphs[LineHeightGlyph].Rows.size()) + " (the rows of \"A\")"});
   if (BuildFont(Glyphs) != Bytes)
     std::cerr << "tarn-font: note: " << Path
               << " is not laid out as build lays fonts out; building this sheet gives a font "

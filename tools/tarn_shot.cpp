@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/headless.h"
 #include "host/linux/help.h"
 #include "host/linux/named_files.h"
 #include "host/linux/options.h"
 #include "host/linux/standard_streams.h"
+#include "host/png/png_io.h"
 #include "platform/console.h"
 #include "platform/fault_place.h"
 #include "platform/held_reads.h"
-#include "host/headless/headless.h"
 #include "platform/surface.h"
-#include "host/png/png_io.h"
 #include "shell/shell.h"
 
 namespace fs = std::filesystem;
@@ -226,9 +226,9 @@ int Run(const std::string& Dir, const std::vector<Step>& Steps, bool Scripted,
 
   if (StoppedAt < 0) return WritePicture(OutPath, OutShown, ConsoleOverlay) && Written ? 0 : 1;
   // The stop closed the display, and closing clears the overlay: take the copy.
-  Written = WritePicture(OutPath, OutShown,
-                         GraphicsShown ? ConsoleOverlay : HeadlessOverlayAtClose) &&
-            Written;
+  Written =
+      WritePicture(OutPath, OutShown, GraphicsShown ? ConsoleOverlay : HeadlessOverlayAtClose) &&
+      Written;
   std::cerr << HeadlessConsoleText << HeadlessDiagnostics;
   if (StoppedAt > 0 && Steps.back().Line != StoppedAt)
     std::cerr << "tarn-shot: the desktop stopped at script line " << StoppedAt

@@ -7,14 +7,14 @@
 
 // What the platform's wait has found since the last pass.
 struct PassWake {
-  bool HostEvent = false;     // a pointer, button, key or window event arrived
-  bool KeyWaiting = false;    // a key is still in the buffer: one is taken a pass
-  bool FilesChanged = false;  // a change notice for a folder Tarn reads files from
-                              // came, and no pass has begun since
-  bool FailureHeld = false;   // a file failing within its grace, or the "Files"
-                              // label's font at start-up, needs another look
-  int64_t Now = 0;            // milliseconds, on the backend's clock
-  int64_t LastPass = 0;       // when the last pass began
+  bool HostEvent = false;                  // a pointer, button, key or window event arrived
+  bool KeyWaiting = false;                 // a key is still in the buffer: one is taken a pass
+  bool FilesChanged = false;               // a change notice for a folder Tarn reads files from
+                                           // came, and no pass has begun since
+  bool FailureHeld = false;                // a file failing within its grace, or the "Files"
+                                           // label's font at start-up, needs another look
+  int64_t Now = 0;                         // milliseconds, on the backend's clock
+  int64_t LastPass = 0;                    // when the last pass began
   int64_t LastNoticePass = INT64_MIN / 4;  // when the last pass that came after a
                                            // change notice began; long ago at first
 };

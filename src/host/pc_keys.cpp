@@ -3,11 +3,11 @@
 #include "host/desktop_state.h"
 
 const PcExtendedCodes PcExtendedKeys[PcExtendedCount] = {
-    {72, 72, 141, 152},  {80, 80, 145, 160},  {75, 75, 115, 155},  {77, 77, 116, 157},
-    {71, 71, 119, 151},  {79, 79, 117, 159},  {73, 73, 132, 153},  {81, 81, 118, 161},
-    {82, 82, 146, 162},  {83, 83, 147, 163},  {59, 84, 94, 104},   {60, 85, 95, 105},
-    {61, 86, 96, 106},   {62, 87, 97, 107},   {63, 88, 98, 108},   {64, 89, 99, 109},
-    {65, 90, 100, 110},  {66, 91, 101, 111},  {67, 92, 102, 112},  {68, 93, 103, 113},
+    {72, 72, 141, 152},   {80, 80, 145, 160},   {75, 75, 115, 155}, {77, 77, 116, 157},
+    {71, 71, 119, 151},   {79, 79, 117, 159},   {73, 73, 132, 153}, {81, 81, 118, 161},
+    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
+    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
+    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
     {133, 135, 137, 139}, {134, 136, 138, 140},
 };
 
@@ -22,8 +22,10 @@ std::string PcExtended(int ScanCode) { return std::string{'\0', char(ScanCode)};
 
 std::string PcExtendedKey(int Index, bool Shift, bool Ctrl, bool Alt, bool Cursor) {
   const PcExtendedCodes& K = PcExtendedKeys[Index];
-  const uint8_t Code = Alt ? (Cursor ? 0 : K.Alt) : Ctrl ? K.Ctrl : Shift ? (Cursor ? 0 : K.Shift)
-                                                                          : K.Plain;
+  const uint8_t Code = Alt     ? (Cursor ? 0 : K.Alt)
+                       : Ctrl  ? K.Ctrl
+                       : Shift ? (Cursor ? 0 : K.Shift)
+                               : K.Plain;
   return Code ? PcExtended(Code) : std::string();
 }
 

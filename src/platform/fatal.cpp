@@ -72,8 +72,8 @@ void FatalStop(int16_t ErrorNumber, std::source_location Where) {
   } Report;
   uint16_t Segment, Offset;
   CodeLocation(Where, Segment, Offset);
-  ConsoleWrite("\r\n" + ErrorText(ErrorNumber) + " in " + "module " + ModuleName +
-               " at address " + Hex4(Segment) + ":" + Hex4(Offset) + "\r\n");
+  ConsoleWrite("\r\n" + ErrorText(ErrorNumber) + " in " + "module " + ModuleName + " at address " +
+               Hex4(Segment) + ":" + Hex4(Offset) + "\r\n");
   // Where the fault lies, for the person, apart from the report's own bytes.
   if (const std::string Place = FaultPlaceLine(ErrorNumber); !Place.empty())
     BackendWriteDiagnostic(Place);

@@ -179,7 +179,8 @@ std::string FaultPlaceLine(int16_t ErrorNumber) {
     case FileWork::Field: {
       // The place is counted through a small buffer: a field may lie far into a
       // huge file, which is never held in memory.
-      return "tarn: " + Host + ":" + FieldLineColumnInFile(Name, LastFieldStart) + ": reading the " +
+      return "tarn: " + Host + ":" + FieldLineColumnInFile(Name, LastFieldStart) +
+             ": reading the " +
              (FieldBeingRead.empty() ? std::string("next field") : FieldBeingRead) + ": " +
              ErrorText(ErrorNumber);
     }

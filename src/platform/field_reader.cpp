@@ -91,8 +91,7 @@ int16_t ScanFieldBytes(TextInput& In, FieldKind Kind, std::string& Raw, bool& Qu
   for (;; C = NextByte(In)) {
     switch (C) {
       case EndOfText:
-      case ',':
-        return 0;
+      case ',': return 0;
       case ' ':
         if (Kind == FieldKind::Integer) {
           FinishField(In);
@@ -111,9 +110,7 @@ int16_t ScanFieldBytes(TextInput& In, FieldKind Kind, std::string& Raw, bool& Qu
         // The number parser skips LFs; a string loses them.
         if (Kind == FieldKind::Integer && !Append(Raw, C)) return ErrOutOfStringSpace;
         continue;
-      case 0:
-        DropNuls(In);
-        continue;
+      case 0: DropNuls(In); continue;
     }
     AfterLf = false;
     if (!Append(Raw, C)) return ErrOutOfStringSpace;

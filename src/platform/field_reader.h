@@ -23,8 +23,8 @@ struct TextInput {
   bool AtEnd = false;
   int64_t WindowStart = 0;
   bool (*Refill)(TextInput& In) = nullptr;
-  int Source = -1;     // what Refill reads from
-  int16_t Error = 0;   // the error number of a failed read
+  int Source = -1;    // what Refill reads from
+  int16_t Error = 0;  // the error number of a failed read
   // Set while the reader drops a run of NULs: Refill may then pass over the
   // file's holes (the unwritten parts of a sparse file, which read as NULs)
   // without reading them.

@@ -28,7 +28,9 @@ std::vector<std::string> Files;
 // the lists are kept short: a few dozen are more than any desktop reads.
 void NoteFolder(const std::string& Host) {
   const size_t Slash = Host.find_last_of('/');
-  const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Host.substr(0, Slash);
+  const std::string Folder = Slash == std::string::npos ? "."
+                             : Slash == 0               ? "/"
+                                                        : Host.substr(0, Slash);
   if (Folders.size() < 64 && std::find(Folders.begin(), Folders.end(), Folder) == Folders.end())
     Folders.push_back(Folder);
   if (Files.size() < 64 && std::find(Files.begin(), Files.end(), Host) == Files.end())
@@ -374,8 +376,8 @@ void ReadBytes(int16_t FileNumber, int32_t Count, uint8_t* Destination, SrcLoc W
   int64_t Read = 0;
   for (int32_t I = 0; I < Count; ++I, ++Offset) {
     bool Inside = Offset < File.Length;
-    if (Inside && (Offset < File.WindowStart ||
-                   Offset >= File.WindowStart + int64_t(File.Window.size())))
+    if (Inside &&
+        (Offset < File.WindowStart || Offset >= File.WindowStart + int64_t(File.Window.size())))
       Inside = LoadWindow(File, Offset, Where);
     if (Inside) {
       Destination[I] = File.Window[size_t(Offset - File.WindowStart)];

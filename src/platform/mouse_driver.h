@@ -9,8 +9,8 @@
 void MouseDriverService(int16_t& AX, int16_t& BX, int16_t& CX, int16_t& DX);
 
 // Driver state the backends need to draw the pointer.
-extern int16_t MouseDriverCounter;   // show counter: -1 after reset, drawn at 0
-extern int16_t MouseDriverX;         // pointer position kept inside the ranges
+extern int16_t MouseDriverCounter;  // show counter: -1 after reset, drawn at 0
+extern int16_t MouseDriverX;        // pointer position kept inside the ranges
 extern int16_t MouseDriverY;
 extern int16_t MouseDriverMinX, MouseDriverMaxX, MouseDriverMinY, MouseDriverMaxY;
 inline bool MouseDriverVisible() { return MouseDriverCounter == 0; }

@@ -4,6 +4,8 @@
 #pragma once
 
 constexpr int PointerWidth = 11, PointerHeight = 16;
+// A picture, one row a line (the page's tests read it so).
+// clang-format off
 constexpr const char* PointerShape[PointerHeight] = {
     "X..........",
     "XX.........",
@@ -22,3 +24,4 @@ constexpr const char* PointerShape[PointerHeight] = {
     "X....XOOX..",
     ".....XXXX..",
 };
+// clang-format on

@@ -182,7 +182,8 @@ void HorizontalRun(int32_t Left, int32_t Right, int32_t Y, uint8_t Index, uint16
 }
 
 // A vertical run, its pattern from (X, Y1) towards (X, Y2).
-[[gnu::noinline]] void VerticalRun(int16_t X, int16_t Y1, int16_t Y2, uint8_t Index, uint16_t Mask) {
+[[gnu::noinline]] void VerticalRun(int16_t X, int16_t Y1, int16_t Y2, uint8_t Index,
+                                   uint16_t Mask) {
   const Clipped C = ClipToRaster(X, Y1, X, Y2);
   if (C.Empty()) return;
   MarkDrawn(C);
@@ -213,8 +214,14 @@ void HorizontalRun(int32_t Left, int32_t Right, int32_t Y, uint8_t Index, uint16
       SurfaceRaster[Ya][Xa] = Index;
     if (Xa == Xb && Ya == Yb) break;
     int32_t E2 = 2 * Err;
-    if (E2 >= Dy) { Err += Dy; Xa += 1; }
-    if (E2 <= Dx) { Err += Dx; Ya += Sy; }
+    if (E2 >= Dy) {
+      Err += Dy;
+      Xa += 1;
+    }
+    if (E2 <= Dx) {
+      Err += Dx;
+      Ya += Sy;
+    }
   }
 }
 
@@ -226,12 +233,9 @@ void DrawLine(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, int16_t Colour, in
   const uint16_t Mask = uint16_t(Style);
   if (Mask == 0) return;
   const uint8_t Index = ColourIndex(Colour);
-  if (Y1 == Y2)
-    HorizontalRun(std::min(X1, X2), std::max(X1, X2), Y1, Index, Mask);
-  else if (X1 == X2)
-    VerticalRun(X1, Y1, Y2, Index, Mask);
-  else
-    SlantedLine(X1, Y1, X2, Y2, Index, Mask);
+  if (Y1 == Y2) HorizontalRun(std::min(X1, X2), std::max(X1, X2), Y1, Index, Mask);
+  else if (X1 == X2) VerticalRun(X1, Y1, Y2, Index, Mask);
+  else SlantedLine(X1, Y1, X2, Y2, Index, Mask);
 }
 
 void DrawBox(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, int16_t Colour) {

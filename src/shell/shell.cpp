@@ -46,8 +46,7 @@ static void FinishStartUp() {
 static void NoteLabel() {
   StartUpAtLabel = LastReadHeldBack();
   FilesLabelMissing =
-      !StartUpAtLabel && !LastTextFoundFont() &&
-      GraceClock() - LabelFirstDrawn < FailureGrace;
+      !StartUpAtLabel && !LastTextFoundFont() && GraceClock() - LabelFirstDrawn < FailureGrace;
 }
 
 bool FilesLabelAwaited() { return StartUpAtLabel || FilesLabelMissing; }

@@ -63,8 +63,8 @@ GlyphRecord ReadGlyphRecord(int16_t FontFile, int16_t Index, std::source_locatio
   GlyphRecord R;
   R.Advance = int16_t(uint16_t(B[0] | B[1] << 8));
   R.Rows = int16_t(uint16_t(B[2] | B[3] << 8));
-  R.BitmapPos = int32_t(uint32_t(B[4]) | uint32_t(B[5]) << 8 | uint32_t(B[6]) << 16 |
-                        uint32_t(B[7]) << 24);
+  R.BitmapPos =
+      int32_t(uint32_t(B[4]) | uint32_t(B[5]) << 8 | uint32_t(B[6]) << 16 | uint32_t(B[7]) << 24);
   return R;
 }
 

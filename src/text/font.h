@@ -13,8 +13,8 @@ struct GlyphRecord {
   int32_t BitmapPos;  // 1-based file position of the first row word
 };
 
-constexpr int16_t FontHeaderWord = 256;   // bytes 0, 1
-constexpr int32_t GlyphTableEnd = 1026;   // header and 128 records; bitmaps may follow
+constexpr int16_t FontHeaderWord = 256;  // bytes 0, 1
+constexpr int32_t GlyphTableEnd = 1026;  // header and 128 records; bitmaps may follow
 constexpr int16_t GlyphCount = 128;
 constexpr int16_t MaxGlyphRows = 16383;
 constexpr int16_t SpaceGlyph = 0;

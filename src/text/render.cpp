@@ -63,8 +63,8 @@ static void PenLine(int32_t X1, int32_t Y, int32_t X2, int16_t Colour, uint16_t 
   if (Y < 0 || Y >= RasterHeight) return;
   const int32_t Left = std::min(X1, X2), Right = std::max(X1, X2);
   if (Right < 0 || Left >= RasterWidth) return;
-  DrawLine(int16_t(Left), int16_t(Y), int16_t(std::min<int32_t>(Right, RasterWidth)),
-           int16_t(Y), Colour, int16_t(Mask));
+  DrawLine(int16_t(Left), int16_t(Y), int16_t(std::min<int32_t>(Right, RasterWidth)), int16_t(Y),
+           Colour, int16_t(Mask));
 }
 
 // Draws rows First..First + Count - 1 of a glyph at (PenX, PenY), all of them on
@@ -151,8 +151,8 @@ static void DrawWithFont(const std::string& Text, int16_t X, int16_t Y, int16_t&
           // Rows past the end of the file read as 0 and draw nothing.
           const int32_t Read =
               ReadRowMasksAt(Font, int32_t(FirstPos), int16_t(Last - First), Masks);
-          DrawGlyphRows(PenX, PenY, First, Read, Masks, TextAttr & AttrItalic,
-                        TextAttr & AttrBold, Colour);
+          DrawGlyphRows(PenX, PenY, First, Read, Masks, TextAttr & AttrItalic, TextAttr & AttrBold,
+                        Colour);
         }
         if (TextAttr & AttrUnderline)
           PenLine(PenX, Plus(PenY, G.Rows - 2), Plus(PenX, G.Advance), Colour, 0xFFFF);

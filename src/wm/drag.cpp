@@ -19,8 +19,7 @@ void DragOutline(int16_t Win, int16_t Mode) {
 // The title bar left of the groove, its light bevel included, its bottom bevel row
 // and the right-hand square excluded. All comparisons strict and signed.
 static bool InTitleZone(int I) {
-  return WinX1[I] < MouseX && MouseX < WinX2[I] - 18 && WinY1[I] < MouseY &&
-         MouseY < WinY1[I] + 17;
+  return WinX1[I] < MouseX && MouseX < WinX2[I] - 18 && WinY1[I] < MouseY && MouseY < WinY1[I] + 17;
 }
 
 static bool InsideWindow(int I) {

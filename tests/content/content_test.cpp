@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "host/headless/headless.h"
 #include "platform/files.h"
 #include "platform/held_reads.h"
-#include "host/headless/headless.h"
 #include "platform/surface.h"
 #include "shell/shell.h"
 #include "support/desktop_fixture.h"
@@ -51,8 +51,8 @@ TEST_F(ContentTest, KindIsExactAfterTrimming) {
   const struct {
     const char* Kind;
     bool Draws;
-  } Cases[] = {{"Text", true}, {"  Text  ", true}, {"text", false}, {"TEXT", false},
-               {"Picture", false}};
+  } Cases[] = {
+      {"Text", true}, {"  Text  ", true}, {"text", false}, {"TEXT", false}, {"Picture", false}};
   for (auto C : Cases) {
     SetUp();
     Dir.Write("app2.twc", std::string(C.Kind) + "\r\n\"A\"\r\n0\r\n0\r\n1\r\nmssans\r\n");
@@ -119,7 +119,8 @@ TEST_F(ContentTest, FailuresStopOnceTheyHaveLastedHalfASecond) {
       {"empty file", "", nullptr, "Input past end of file"},
       {"only the kind", "Text\r\n", nullptr, "Input past end of file"},
       {"no font name", nullptr, "Text\r\n\"A\"\r\n0\r\n0\r\n1\r\n", "Input past end of file"},
-      {"offset out of range", nullptr, "Text\r\n\"A\"\r\n32768\r\n0\r\n1\r\nmssans\r\n", "Overflow"},
+      {"offset out of range", nullptr, "Text\r\n\"A\"\r\n32768\r\n0\r\n1\r\nmssans\r\n",
+       "Overflow"},
       {"sum out of range", nullptr, "Text\r\n\"A\"\r\n32700\r\n0\r\n1\r\nmssans\r\n", "Overflow"},
   };
   for (auto C : Cases) {

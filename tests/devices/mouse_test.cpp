@@ -108,8 +108,7 @@ TEST_F(MouseTest, StatusDecodesOnlyTheLeftAndRightButtons) {
     int16_t Left, Right;
   };
   const Case Cases[] = {
-      {0, 0, 0}, {1, -1, 0}, {2, 0, -1}, {3, -1, -1},
-      {4, 0, 0},  // the middle button alone
+      {0, 0, 0},  {1, -1, 0}, {2, 0, -1},  {3, -1, -1}, {4, 0, 0},  // the middle button alone
       {5, -1, 0}, {6, 0, -1}, {7, -1, -1},
   };
   for (const Case& C : Cases) {

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "host/headless/headless.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/held_reads.h"
-#include "host/headless/headless.h"
 #include "support/tarn_test.h"
 
 void FuzzFailure(const std::string& Why) {

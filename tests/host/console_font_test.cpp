@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "host/console_font.h"
+#include "platform/console.h"
 #include "support/tarn_test.h"
 
 namespace {
@@ -31,7 +31,8 @@ int CellShows(const Picture& P, int Row, int Column) {
     bool Same = true;
     for (int Y = 0; Y < 16 && Same; ++Y)
       for (int X = 0; X < 8 && Same; ++X)
-        Same = Base[Y * Pitch + X] == ((ConsoleFont[Byte][Y] & (0x80 >> X)) ? ConsoleInk : ConsolePaper);
+        Same = Base[Y * Pitch + X] ==
+               ((ConsoleFont[Byte][Y] & (0x80 >> X)) ? ConsoleInk : ConsolePaper);
     if (Same) return Byte;
   }
   return -2;
@@ -58,7 +59,8 @@ struct OverlayCase {
 TEST(ConsoleOverlay, LaysTextOutAsAPcTextScreen) {
   const std::string Full(80, 'x');
   std::string ThirtyOneLines;
-  for (int I = 0; I <= 30; ++I) ThirtyOneLines += (I ? "\r\n" : "") + std::string(1, char('A' + I % 26));
+  for (int I = 0; I <= 30; ++I)
+    ThirtyOneLines += (I ? "\r\n" : "") + std::string(1, char('A' + I % 26));
   const OverlayCase Cases[] = {
       {"from the top left", "AB", {{0, 0, 'A'}, {0, 1, 'B'}, {0, 2, -1}, {1, 0, -1}}},
       {"CR LF starts the next row", "\r\nX", {{0, 0, -1}, {1, 0, 'X'}, {1, 1, -1}}},
@@ -66,11 +68,12 @@ TEST(ConsoleOverlay, LaysTextOutAsAPcTextScreen) {
       {"LF alone keeps the column", "ab\nc", {{0, 1, 'b'}, {1, 0, -1}, {1, 2, 'c'}}},
       {"a blank is painted, on its background", "a b", {{0, 1, ' '}, {0, 3, -1}}},
       {"the 81st character starts the next row", Full + "y", {{0, 79, 'x'}, {1, 0, 'y'}}},
-      {"a full row then CR LF leaves an empty row", Full + "\r\nz",
-       {{1, 0, -1}, {2, 0, 'z'}}},
-      {"the top row scrolls away", ThirtyOneLines,
+      {"a full row then CR LF leaves an empty row", Full + "\r\nz", {{1, 0, -1}, {2, 0, 'z'}}},
+      {"the top row scrolls away",
+       ThirtyOneLines,
        {{0, 0, 'B'}, {1, 0, 'C'}, {28, 0, 'D'}, {29, 0, 'E'}, {29, 1, -1}}},
-      {"the last row, filled, scrolls too", std::string(29, '\n') + Full + "q",
+      {"the last row, filled, scrolls too",
+       std::string(29, '\n') + Full + "q",
        {{28, 0, 'x'}, {29, 0, 'q'}, {29, 1, -1}}},
   };
   for (const OverlayCase& C : Cases) {
@@ -111,8 +114,13 @@ TEST(ConsoleCodePage, TypedCharactersFindTheirPcByte) {
     uint32_t CodePoint;
     int Byte;
   } Cases[] = {
-      {'A', 65}, {'~', 126}, {0x00E9, 130} /* é */, {0x00DF, 225} /* ß */,
-      {0x2588, 219} /* full block */, {0x00A7, 21} /* § */, {0x20AC, -1} /* € */,
+      {'A', 65},
+      {'~', 126},
+      {0x00E9, 130} /* é */,
+      {0x00DF, 225} /* ß */,
+      {0x2588, 219} /* full block */,
+      {0x00A7, 21} /* § */,
+      {0x20AC, -1} /* € */,
       {0, -1},
   };
   for (const auto& C : Cases) EXPECT_EQ(CodePageByte(C.CodePoint), C.Byte) << C.CodePoint;

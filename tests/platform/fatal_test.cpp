@@ -74,13 +74,13 @@ TEST(FatalReport, ErrorTexts) {
     int16_t Number;
     const char* Text;
   } Cases[] = {
-      {5, "Illegal function call"}, {6, "Overflow"}, {7, "Out of memory"},
-      {9, "Subscript out of range"}, {13, "Type mismatch"}, {14, "Out of string space"},
-      {52, "Bad file name or number"}, {53, "File not found"}, {54, "Bad file mode"},
-      {55, "File already open"}, {57, "Device I/O error"}, {62, "Input past end of file"},
-      {63, "Bad record number"}, {64, "Bad file name"}, {70, "Permission denied"},
-      {71, "Disk not ready"}, {72, "Disk-media error"}, {75, "Path/File access error"},
-      {76, "Path not found"}, {1, "Unprintable error"}, {99, "Unprintable error"},
+      {5, "Illegal function call"},    {6, "Overflow"},          {7, "Out of memory"},
+      {9, "Subscript out of range"},   {13, "Type mismatch"},    {14, "Out of string space"},
+      {52, "Bad file name or number"}, {53, "File not found"},   {54, "Bad file mode"},
+      {55, "File already open"},       {57, "Device I/O error"}, {62, "Input past end of file"},
+      {63, "Bad record number"},       {64, "Bad file name"},    {70, "Permission denied"},
+      {71, "Disk not ready"},          {72, "Disk-media error"}, {75, "Path/File access error"},
+      {76, "Path not found"},          {1, "Unprintable error"}, {99, "Unprintable error"},
   };
   for (auto C : Cases) EXPECT_EQ(ErrorText(C.Number), C.Text) << C.Number;
 }

@@ -42,11 +42,21 @@ const ScanCase ScanCases[] = {
     // Runs of NUL longer than the reader's window, inside and after a field.
     {"NUL run inside a string", "ab" + std::string(40000, '\0') + "cd,e", "SS", {"abcd", "e"}},
     {"NUL run inside a number", "1" + std::string(40000, '\0') + "2\r\n3", "II", {"12", "3"}},
-    {"NUL run up to the end", "7," + std::string(40000, '\0'), "III", {"7", "0"},
+    {"NUL run up to the end",
+     "7," + std::string(40000, '\0'),
+     "III",
+     {"7", "0"},
      "Input past end of file"},
-    {"NUL run before Ctrl-Z", "ab" + std::string(20000, '\0') + "\x1A" "cd", "SS", {"ab"},
+    {"NUL run before Ctrl-Z",
+     "ab" + std::string(20000, '\0') +
+         "\x1A"
+         "cd",
+     "SS",
+     {"ab"},
      "Input past end of file"},
-    {"NUL run after LFs keeps the CR dropped", "a\n" + std::string(20000, '\0') + "\rb\r\nc", "SS",
+    {"NUL run after LFs keeps the CR dropped",
+     "a\n" + std::string(20000, '\0') + "\rb\r\nc",
+     "SS",
      {"ab", "c"}},
     {"NULs in a quote are its own", "\"a\0b\""s, "S", {"a\0b"s}},
     // Strings.
@@ -57,8 +67,18 @@ const ScanCase ScanCases[] = {
     {"unquoted trimmed, trailing tab kept", "  \tab c \t  ,x", "SS", {"ab c \t", "x"}},
     {"quote after a leading tab", "\t\"ab\" c,d", "SS", {"ab", "d"}},
     // Ctrl-Z.
-    {"Ctrl-Z hides the rest", "5,6\x1A" "7,8", "III", {"5", "6"}, "Input past end of file"},
-    {"Ctrl-Z inside a quote", "\"ab\x1A" "cd\"", "SS", {"ab"}, "Input past end of file"},
+    {"Ctrl-Z hides the rest",
+     "5,6\x1A"
+     "7,8",
+     "III",
+     {"5", "6"},
+     "Input past end of file"},
+    {"Ctrl-Z inside a quote",
+     "\"ab\x1A"
+     "cd\"",
+     "SS",
+     {"ab"},
+     "Input past end of file"},
     // Integer forms.
     {"digits then letters, letters, quoted", "12ab,ab,\"7\"", "III", {"12", "0", "0"}},
     {"hexadecimal and octal", "&HFF,&o17,&17,&h7fff", "IIII", {"255", "15", "15", "32767"}},
@@ -68,7 +88,9 @@ const ScanCase ScanCases[] = {
     {"lowest", "-32768", "I", {"-32768"}},
     {"one past the highest", "32768", "I", {}, "Overflow"},
     {"one below the lowest", "-32769", "I", {}, "Overflow"},
-    {"rounds to even", "2.5,3.5,-2.5,0.5,2.51,.6,-0.4", "IIIIIII",
+    {"rounds to even",
+     "2.5,3.5,-2.5,0.5,2.51,.6,-0.4",
+     "IIIIIII",
      {"2", "4", "-2", "0", "3", "1", "0"}},
     {"rounds past the highest", "32767.5", "I", {}, "Overflow"},
     {"rounds to the lowest", "-32768.5", "I", {"-32768"}},
@@ -77,7 +99,9 @@ const ScanCase ScanCases[] = {
     {"long digit run", "1"s + std::string(400, '0'), "I", {}, "Overflow"},
     {"long run of leading zeros", std::string(400, '0') + "7", "I", {"7"}},
     // Type marks.
-    {"marks accepted", "1!,1#,1%,1&,1.5!,2.5#,-32768%,&HFF%,&HFF&", "IIIIIIIII",
+    {"marks accepted",
+     "1!,1#,1%,1&,1.5!,2.5#,-32768%,&HFF%,&HFF&",
+     "IIIIIIIII",
      {"1", "1", "1", "1", "2", "2", "-32768", "255", "255"}},
     {"percent on a fraction", "1.5%", "I", {}, "Type mismatch"},
     {"percent on an exponent", "1E2%", "I", {}, "Type mismatch"},
@@ -116,7 +140,9 @@ TEST(FieldReader, ReadPastTheEndStopsAndClosesTheFile) {
     SCOPED_TRACE(Kind);
     ResetTarn();
     ScratchDir Dir;
-    Dir.Write("f.txt", "1\x1A" "2");
+    Dir.Write("f.txt",
+              "1\x1A"
+              "2");
     OpenInput("f.txt", 1);
     EXPECT_EQ(InputInteger(1), 1);
     auto Code = RunToStop([Kind] { Kind == 'S' ? (void)InputString(1) : (void)InputInteger(1); });

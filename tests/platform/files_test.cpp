@@ -128,12 +128,14 @@ const FileCase FileCases[] = {
        EXPECT_EQ(Bytes(1, 1), "C");
      },
      ""},
-    {"seek to 0", [](const ScratchDir&) {
+    {"seek to 0",
+     [](const ScratchDir&) {
        OpenBytes("abc.txt", 1);
        SeekByte(1, 0);
      },
      "Bad record number"},
-    {"seek below 0", [](const ScratchDir&) {
+    {"seek below 0",
+     [](const ScratchDir&) {
        OpenBytes("abc.txt", 1);
        SeekByte(1, -7);
      },
@@ -191,11 +193,14 @@ TEST(Files, ReportNamesTheCaller) {
   ScratchDir Dir;
   Dir.Write("a.txt", "");
   uint32_t Lines[3];
+  // Each call on the line it notes: the report's address is that line.
+  // clang-format off
   const std::function<void()> Calls[3] = {
       [&] { Lines[0] = __LINE__; OpenInput("none.txt", 1); },
       [&] { OpenInput("a.txt", 1); Lines[1] = __LINE__; InputInteger(1); },
       [&] { OpenBytes("a.txt", 1); Lines[2] = __LINE__; SeekByte(1, 0); },
   };
+  // clang-format on
   for (int I = 0; I < 3; ++I) {
     ASSERT_TRUE(RunToStop(Calls[I]));
     char Offset[8];
@@ -311,7 +316,8 @@ std::string AsOrdinaryUser(const ScratchDir& Dir, const std::function<std::strin
   if (Child == 0) {
     close(Pipe[0]);
     std::string Out = (setgid(65534) == 0 && setuid(65534) == 0) ? Body() : "no user";
-    if (write(Pipe[1], Out.data(), Out.size())) {}
+    if (write(Pipe[1], Out.data(), Out.size())) {
+    }
     _exit(0);
   }
   close(Pipe[1]);
@@ -356,8 +362,7 @@ TEST(Files, RefusedAccess) {
     });
     return Out;
   });
-  EXPECT_EQ(Got,
-            "Permission denied|Permission denied|Permission denied|File not found|returned");
+  EXPECT_EQ(Got, "Permission denied|Permission denied|Permission denied|File not found|returned");
 }
 
 }  // namespace

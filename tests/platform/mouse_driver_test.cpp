@@ -47,7 +47,8 @@ TEST_F(MouseDriverTest, ShowCounterNeverRisesAboveZero) {
     int16_t Service;
     int16_t Counter;
   };
-  const Step Steps[] = {{0, -1}, {1, 0}, {1, 0}, {2, -1}, {1, 0}, {2, -1}, {2, -2}, {1, -1}, {1, 0}};
+  const Step Steps[] = {{0, -1}, {1, 0},  {1, 0},  {2, -1}, {1, 0},
+                        {2, -1}, {2, -2}, {1, -1}, {1, 0}};
   for (const Step& S : Steps) {
     Service(S.Service);
     EXPECT_EQ(MouseDriverCounter, S.Counter) << "after service " << S.Service;
@@ -75,12 +76,12 @@ TEST_F(MouseDriverTest, StatusGivesTheButtonsAndPositionOfThatMomentAndNeverPump
 TEST_F(MouseDriverTest, ThePointerStopsAtTheEdgeAndLeavesItWithTheHand) {
   Service(0);
   struct Case {
-    int32_t HostX, HostY;   // where the hand put the host pointer
-    int16_t X, Y;           // what status reports
+    int32_t HostX, HostY;  // where the hand put the host pointer
+    int16_t X, Y;          // what status reports
   };
   const Case Cases[] = {
-      {700, 200, 639, 200}, {-40, 200, 0, 200}, {300, -1, 300, 0},
-      {300, 1000, 300, 479}, {-5, 900, 0, 479}, {638, 478, 638, 478},
+      {700, 200, 639, 200},  {-40, 200, 0, 200}, {300, -1, 300, 0},
+      {300, 1000, 300, 479}, {-5, 900, 0, 479},  {638, 478, 638, 478},
   };
   for (const Case& C : Cases) {
     HeadlessPointerX = C.HostX;

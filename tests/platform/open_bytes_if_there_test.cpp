@@ -60,12 +60,9 @@ TEST_F(OpenBytesIfThereTest, EveryOtherFailureStops) {
     int16_t Number;
     const char* Message;
   } Cases[] = {
-      {"nodir\\a.fnt", 1, "Path not found"},
-      {"adir", 1, "Path/File access error"},
-      {"fonts\\a+b.fnt", 1, "Bad file name"},
-      {"", 1, "Bad file name or number"},
-      {"fonts\\a.fnt", 0, "Bad file name or number"},
-      {"fonts\\a.fnt", 7, "File already open"},
+      {"nodir\\a.fnt", 1, "Path not found"},          {"adir", 1, "Path/File access error"},
+      {"fonts\\a+b.fnt", 1, "Bad file name"},         {"", 1, "Bad file name or number"},
+      {"fonts\\a.fnt", 0, "Bad file name or number"}, {"fonts\\a.fnt", 7, "File already open"},
   };
   for (const auto& C : Cases) {
     HeadlessConsoleText.clear();

@@ -31,9 +31,10 @@ std::vector<SurfaceRect> Taken() {
 }
 
 bool Same(const std::vector<SurfaceRect>& A, const std::vector<SurfaceRect>& B) {
-  return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](const SurfaceRect& P, const SurfaceRect& Q) {
-    return P.X1 == Q.X1 && P.Y1 == Q.Y1 && P.X2 == Q.X2 && P.Y2 == Q.Y2;
-  });
+  return std::equal(A.begin(), A.end(), B.begin(), B.end(),
+                    [](const SurfaceRect& P, const SurfaceRect& Q) {
+                      return P.X1 == Q.X1 && P.Y1 == Q.Y1 && P.X2 == Q.X2 && P.Y2 == Q.Y2;
+                    });
 }
 
 std::string Show(const std::vector<SurfaceRect>& Rects) {
@@ -60,7 +61,8 @@ TEST_F(SurfaceDirty, WhatIsDrawnBecomesAFewRectangles) {
   } Cases[] = {
       {"nothing", [] {}, {}},
       {"the raster opened", [] { OpenGraphics(); }, {{0, 0, 639, 479}}},
-      {"a box: its four sides", [] { DrawBox(50, 50, 400, 200, 7); },
+      {"a box: its four sides",
+       [] { DrawBox(50, 50, 400, 200, 7); },
        {{50, 50, 400, 50}, {50, 50, 50, 200}, {400, 50, 400, 200}, {50, 200, 400, 200}}},
       {"a drag step: the new box takes in the old outline it nearly covers",
        [] {
@@ -69,36 +71,42 @@ TEST_F(SurfaceDirty, WhatIsDrawnBecomesAFewRectangles) {
          DrawBox(54, 53, 404, 203, 7);
        },
        {{50, 50, 404, 203}}},
-      {"boxes far apart stay apart", [] {
+      {"boxes far apart stay apart",
+       [] {
          FillBox(10, 10, 50, 40, 1);
          FillBox(500, 300, 600, 400, 2);
        },
        {{10, 10, 50, 40}, {500, 300, 600, 400}}},
-      {"two lines of glyphs: one rectangle", [] {
+      {"two lines of glyphs: one rectangle",
+       [] {
          DrawGlyphs(106, 173, 12);
          DrawGlyphs(106, 189, 9);
        },
        {{106, 173, 210, 204}}},
-      {"clipped to the raster", [] {
+      {"clipped to the raster",
+       [] {
          FillBox(-10, -20, 5, 6, 1);
          DrawLine(630, 479, 700, 479, 2, -1);
          DrawLine(-5, 300, -1, 300, 2, -1);  // wholly off: nothing
          PutPixel(640, 0, 3);
        },
        {{0, 0, 5, 6}, {630, 479, 639, 479}}},
-      {"lines across an edge, clipped; a line wholly off, nothing", [] {
+      {"lines across an edge, clipped; a line wholly off, nothing",
+       [] {
          DrawLine(300, -50, 300, 10, 2, -1);
          DrawLine(-10, 400, 20, 430, 2, -1);
          DrawLine(700, -5, 650, -40, 2, -1);
        },
        {{300, 0, 300, 10}, {0, 400, 20, 430}}},
-      {"a pixel next to another: one", [] {
+      {"a pixel next to another: one",
+       [] {
          PutPixel(10, 10, 1);
          PutPixel(11, 10, 1);
          PutPixel(10, 11, 1);
        },
        {{10, 10, 11, 11}}},
-      {"everything, then the whole raster: one", [] {
+      {"everything, then the whole raster: one",
+       [] {
          DrawBox(50, 50, 400, 200, 7);
          DrawGlyphs(106, 173, 12);
          FillBox(0, 0, 639, 479, 14);
@@ -120,9 +128,12 @@ TEST_F(SurfaceDirty, PixelsFarApartStayFewAndCovered) {
   const SurfaceDirtyRects List = TakeSurfaceDirtyRects();
   EXPECT_LE(List.Count, SurfaceDirtyMax);
   for (const auto& P : Points)
-    EXPECT_TRUE(std::any_of(List.Rects, List.Rects + List.Count, [&](const SurfaceRect& R) {
-      return R.X1 <= P.first && P.first <= R.X2 && R.Y1 <= P.second && P.second <= R.Y2;
-    })) << P.first << ", " << P.second;
+    EXPECT_TRUE(std::any_of(List.Rects, List.Rects + List.Count,
+                            [&](const SurfaceRect& R) {
+                              return R.X1 <= P.first && P.first <= R.X2 && R.Y1 <= P.second &&
+                                     P.second <= R.Y2;
+                            }))
+        << P.first << ", " << P.second;
 }
 
 // Random shapes in random colours, many of them partly off the raster: every pixel
@@ -152,9 +163,10 @@ TEST_F(SurfaceDirty, EveryPixelWrittenLiesInARectangle) {
     for (int Y = 0; Y < RasterHeight; ++Y)
       for (int X = 0; X < RasterWidth; ++X) {
         if (SurfaceRaster[Y][X] == Before[Y][X]) continue;
-        ASSERT_TRUE(std::any_of(List.Rects, List.Rects + List.Count, [&](const SurfaceRect& R) {
-          return R.X1 <= X && X <= R.X2 && R.Y1 <= Y && Y <= R.Y2;
-        })) << "round " << Round << ": (" << X << ", " << Y << ") changed outside " << List.Count
+        ASSERT_TRUE(std::any_of(
+            List.Rects, List.Rects + List.Count,
+            [&](const SurfaceRect& R) { return R.X1 <= X && X <= R.X2 && R.Y1 <= Y && Y <= R.Y2; }))
+            << "round " << Round << ": (" << X << ", " << Y << ") changed outside " << List.Count
             << " rectangles";
       }
   }

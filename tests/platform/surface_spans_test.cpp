@@ -25,14 +25,13 @@ struct RunCase {
 
 TEST_F(SurfaceSpans, StyledHorizontalRunsMatchThePixelRule) {
   const RunCase Cases[] = {
-      {10, 26, 5, 0x8001},    // a glyph row: two blocks of eight and one pixel
-      {3, 10, 5, 0xFF00},     // exactly one block
-      {3, 9, 5, 0xAAAA},      // shorter than a block
-      {-5, 644, 7, 0xA5C3},   // clipped at both ends, the anchor off the raster
-      {-13, 20, 9, 0x1234},   // a start off the raster that is no multiple of 8
-      {600, 639, 11, 0xF0F0}, // the last block ends on the last column
-      {631, 650, 13, 0x8421},
-      {700, 20, 15, 0x3C3C},  // given right to left
+      {10, 26, 5, 0x8001},     // a glyph row: two blocks of eight and one pixel
+      {3, 10, 5, 0xFF00},      // exactly one block
+      {3, 9, 5, 0xAAAA},       // shorter than a block
+      {-5, 644, 7, 0xA5C3},    // clipped at both ends, the anchor off the raster
+      {-13, 20, 9, 0x1234},    // a start off the raster that is no multiple of 8
+      {600, 639, 11, 0xF0F0},  // the last block ends on the last column
+      {631, 650, 13, 0x8421}, {700, 20, 15, 0x3C3C},  // given right to left
       {0, 639, 479, 0x0001},
   };
   for (const RunCase& C : Cases) {

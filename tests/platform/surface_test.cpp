@@ -45,7 +45,12 @@ TEST_F(SurfaceTest, LinesAndStylesClipAndAnchorAtTheStart) {
       {"style 0 draws nothing", 0, 0, 639, 0, 0x0000, {}},
       {"start off the left keeps its anchor", -3, 7, 13, 7, 0x8000, {{13, 7}}},
       {"reaches x = 640 and stops at 639", 637, 1, 640, 1, 0xFFFF, {{637, 1}, {638, 1}, {639, 1}}},
-      {"vertical pattern runs from the first point", 2, 20, 2, 3, 0xC000,
+      {"vertical pattern runs from the first point",
+       2,
+       20,
+       2,
+       3,
+       0xC000,
        {{2, 19}, {2, 20}, {2, 4}, {2, 3}}},
       {"wholly below the raster", 0, 480, 100, 480, 0xFFFF, {}},
       {"vertical wholly right of the raster", 640, 0, 640, 10, 0xFFFF, {}},
@@ -54,8 +59,9 @@ TEST_F(SurfaceTest, LinesAndStylesClipAndAnchorAtTheStart) {
     std::memset(SurfaceRaster, 0, sizeof SurfaceRaster);
     DrawLine(C.X1, C.Y1, C.X2, C.Y2, 9, int16_t(C.Style));
     auto Expected = C.Expected;
-    std::sort(Expected.begin(), Expected.end(),
-              [](auto A, auto B) { return A.second != B.second ? A.second < B.second : A.first < B.first; });
+    std::sort(Expected.begin(), Expected.end(), [](auto A, auto B) {
+      return A.second != B.second ? A.second < B.second : A.first < B.first;
+    });
     EXPECT_EQ(Inked(), Expected) << C.Name;
   }
 }
@@ -70,7 +76,8 @@ TEST_F(SurfaceTest, ColourRule) {
   const struct {
     int16_t Colour;
     uint8_t Index;
-  } Cases[] = {{0, 0}, {7, 7}, {15, 15}, {16, 15}, {-1, 15}, {256, 0}, {-2, 15}, {255, 15}, {263, 7}};
+  } Cases[] = {{0, 0},   {7, 7},   {15, 15},  {16, 15}, {-1, 15},
+               {256, 0}, {-2, 15}, {255, 15}, {263, 7}};
   for (auto C : Cases) {
     PutPixel(1, 1, C.Colour);
     EXPECT_EQ(SurfaceRaster[1][1], C.Index) << C.Colour;

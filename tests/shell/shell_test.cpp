@@ -43,7 +43,9 @@ TEST_F(ShellTest, StartUpPrintsTheBannerAndFillsTheDesktop) {
 TEST_F(ShellTest, EachPassOfTheMainLoopPumpsTheHostOnce) {
   ASSERT_FALSE(RunToStop(StartUp));
   EXPECT_EQ(HeadlessPumps, 0);
-  ASSERT_FALSE(RunToStop([] { for (int I = 0; I < 3; ++I) MainLoopPass(); }));
+  ASSERT_FALSE(RunToStop([] {
+    for (int I = 0; I < 3; ++I) MainLoopPass();
+  }));
   EXPECT_EQ(HeadlessPumps, 3);
 }
 
@@ -51,7 +53,9 @@ TEST_F(ShellTest, EscEndsWithTheDitherAndShutdownComplete) {
   ASSERT_FALSE(RunToStop(StartUp));
   const uint8_t Before00 = SurfaceRaster[0][0], Before10 = SurfaceRaster[0][1];
   PushKey(EscKey);
-  auto Code = RunToStop([] { for (int I = 0; I < 3; ++I) MainLoopPass(); });
+  auto Code = RunToStop([] {
+    for (int I = 0; I < 3; ++I) MainLoopPass();
+  });
   ASSERT_TRUE(Code);
   EXPECT_EQ(*Code, 0);
   EXPECT_FALSE(GraphicsShown);
@@ -85,7 +89,10 @@ TEST_F(ShellTest, ADisplayThatCannotOpenStopsUnderTheBanner) {
   auto Code = RunToStop(StartUp);
   ASSERT_TRUE(Code);
   EXPECT_EQ(*Code, 0);
-  EXPECT_EQ(HeadlessConsoleText.rfind("Tarn 0.4a BETA BETA\r\nLoading...\r\n\r\nIllegal function call in module TARN040  at address ", 0), 0u)
+  EXPECT_EQ(HeadlessConsoleText.rfind("Tarn 0.4a BETA BETA\r\nLoading...\r\n\r\nIllegal function "
+                                      "call in module TARN040  at address ",
+                                      0),
+            0u)
       << HeadlessConsoleText;
 }
 
@@ -150,7 +157,8 @@ TEST_F(ShellTest, AFaultInTheLabelsFontAtStartUpStopsOnceItsGraceHasPassed) {
     // What tarn-shot shows of these files: it reads each once, with no grace.
     FailureGrace = 0;
     ASSERT_TRUE(RunToStop(StartUp));
-    const std::vector<uint8_t> Shot(&SurfaceRaster[0][0], &SurfaceRaster[0][0] + sizeof SurfaceRaster);
+    const std::vector<uint8_t> Shot(&SurfaceRaster[0][0],
+                                    &SurfaceRaster[0][0] + sizeof SurfaceRaster);
     const std::string ShotConsole = HeadlessConsoleText;
     ResetTarn();
     ASSERT_FALSE(RunToStop(StartUp)) << HeadlessConsoleText;

@@ -1,10 +1,10 @@
 #include "support/tarn_test.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "content/content.h"
 #include "devices/mouse.h"

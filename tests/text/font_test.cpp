@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include <functional>
 #include <optional>
@@ -14,8 +14,8 @@
 #include "platform/surface.h"
 #include "support/tarn_test.h"
 #include "text/font.h"
-#include "text/render.h"
 #include "text/font_fixture.h"
+#include "text/render.h"
 
 namespace fs = std::filesystem;
 
@@ -58,16 +58,17 @@ TEST(FontNames, NameToPathAndGlyphIndex) {
     const char* Name;
     const char* Path;
   } Paths[] = {
-      {"mssans", "fonts\\mssans.fnt"}, {"a.b", "fonts\\a.b"},       {"big.f16", "fonts\\big.f16"},
-      {"", "fonts\\.fnt"},             {"sub\\x", "fonts\\sub\\x.fnt"}, {"x.", "fonts\\x."},
+      {"mssans", "fonts\\mssans.fnt"}, {"a.b", "fonts\\a.b"},
+      {"big.f16", "fonts\\big.f16"},   {"", "fonts\\.fnt"},
+      {"sub\\x", "fonts\\sub\\x.fnt"}, {"x.", "fonts\\x."},
   };
   for (const auto& C : Paths) EXPECT_EQ(FontPath(C.Name), C.Path) << C.Name;
 
   const struct {
     int Code;
     int16_t Index;
-  } Indices[] = {{32, 0}, {36, 4}, {65, 33}, {126, 94}, {9, 127}, {10, 127}, {13, 127},
-                 {31, 127}, {127, 127}, {128, 127}, {255, 127}, {0, 127}};
+  } Indices[] = {{32, 0},   {36, 4},   {65, 33},   {126, 94},  {9, 127},   {10, 127},
+                 {13, 127}, {31, 127}, {127, 127}, {128, 127}, {255, 127}, {0, 127}};
   for (const auto& C : Indices) EXPECT_EQ(GlyphIndex(uint8_t(C.Code)), C.Index) << C.Code;
 }
 
@@ -76,7 +77,7 @@ TEST_F(FontTest, DrawingOpensTheFileAtTheNamesPath) {
     const char* Name;
     const char* File;
   } Cases[] = {
-      {"mssans", "fonts/mssans.fnt"}, {"a.b", "fonts/a.b"},          {"", "fonts/.fnt"},
+      {"mssans", "fonts/mssans.fnt"}, {"a.b", "fonts/a.b"},         {"", "fonts/.fnt"},
       {"sub\\x", "fonts/sub/x.fnt"},  {"sub/x", "fonts/sub/x.fnt"}, {"a..b", "fonts/a..b"},
   };
   for (const auto& C : Cases) {
@@ -154,9 +155,9 @@ TEST_F(FontTest, AMissingFontDirectoryStops) {
 
 TEST_F(FontTest, NamesThatWouldLeaveTheFontsDirectoryStop) {
   // A file where each escape would land, which must not be read.
-  for (const char* Name : {"..\\victim", "../victim", "\\victim", "/victim", "C:victim",
-                           "c:..\\victim", "a\\..\\..\\victim", "sub/../../victim", "..",
-                           "fonts\\..\\..\\victim", "a*b"}) {
+  for (const char* Name :
+       {"..\\victim", "../victim", "\\victim", "/victim", "C:victim", "c:..\\victim",
+        "a\\..\\..\\victim", "sub/../../victim", "..", "fonts\\..\\..\\victim", "a*b"}) {
     ScratchDir Dir;
     Dir.Write("victim.fnt", "");
     Dir.Write("fonts/a/keep.fnt", "");
@@ -256,8 +257,8 @@ TEST_F(FontTest, AFontBeingSavedDrawsNothingUntilItIsWhole) {
     Dir.Write("fonts/t.fnt", Steps[I]);
     std::memset(SurfaceRaster, 0, sizeof SurfaceRaster);
     ASSERT_FALSE(RunToStop([&] { Draw("x"); })) << LastFatalMessage();
-    const std::set<Pixel> Drawn = I + 1 < std::size(Steps) ? std::set<Pixel>{}
-                                                           : std::set<Pixel>{{11, 20, 9}};
+    const std::set<Pixel> Drawn =
+        I + 1 < std::size(Steps) ? std::set<Pixel>{} : std::set<Pixel>{{11, 20, 9}};
     EXPECT_EQ(PixelsNot(0), Drawn);
     EXPECT_EQ(Attr, 0);
     ASSERT_TRUE(fs::exists("fonts/t.fnt"));

@@ -149,12 +149,12 @@ TEST_F(RenderTest, UnderlinesFollowEachGlyphsRowsAndAdvance) {
     std::set<Pixel> Inked;
   } Cases[] = {
       {" ", {}},
-      {"$u ", Row(23, 10, 14)},                      // the space: rows 5, Advance 4
-      {"$uxx", Row(22, 10, 18)},                     // 5 pixels each, one shared
+      {"$u ", Row(23, 10, 14)},   // the space: rows 5, Advance 4
+      {"$uxx", Row(22, 10, 18)},  // 5 pixels each, one shared
       {"$uxy", Join(Row(22, 10, 14), Row(24, 14, 22))},
-      {"$u$ix", Row(22, 10, 14)},                    // italic does not move it
-      {"$uz", Row(22, 7, 10)},                       // a negative Advance reaches left
-      {"$ux$u\rx", Row(22, 10, 14)},                 // a line break draws none
+      {"$u$ix", Row(22, 10, 14)},     // italic does not move it
+      {"$uz", Row(22, 7, 10)},        // a negative Advance reaches left
+      {"$ux$u\rx", Row(22, 10, 14)},  // a line break draws none
   };
   for (const auto& C : Cases) EXPECT_EQ(Draw(F, C.Text), C.Inked) << C.Text;
 }
@@ -179,8 +179,8 @@ TEST(Alignment, TruncatesEachOperand) {
     int16_t X;
     int32_t Width, Widest, StartX;
   } Cases[] = {
-      {-1, 301, 101, 100}, {-1, 4, 3, 1},     {-1, 640, 50, 295}, {-1, 640, 700, -30},
-      {-2, 640, 50, 590},  {-2, 640, 700, -60}, {-1, 0, 51, -25},  {-3, 640, 50, -3},
+      {-1, 301, 101, 100}, {-1, 4, 3, 1},       {-1, 640, 50, 295}, {-1, 640, 700, -30},
+      {-2, 640, 50, 590},  {-2, 640, 700, -60}, {-1, 0, 51, -25},   {-3, 640, 50, -3},
       {0, 640, 50, 0},     {5, 640, 50, 5},
   };
   for (const auto& C : Cases)
@@ -204,7 +204,7 @@ TEST_F(RenderTest, AlignmentPlacesTheBlockByItsWidestLine) {
       {"aaa\raaaaa", -2, 640 - 50, {3, 5}, 9},
       {"aaa", -1, 320 - 15, {3}, 9},
       {"$c12a$ia$i", -2, 640 - 20, {2}, 12},  // markup and colour digits add nothing
-      {"$$a$q", -2, 640 - 20, {2}, 9},         // the "$" glyph counts
+      {"$$a$q", -2, 640 - 20, {2}, 9},        // the "$" glyph counts
   };
   for (const auto& C : Cases) {
     std::set<Pixel> Expected;

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <ostream>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,9 +24,9 @@ const std::string Long(256, 'n');  // one byte more than a name may have
 struct FailureCase {
   std::string Tool;
   std::vector<std::string> Args;
-  std::string Path;    // the path the line names, right after "TOOL: "
-  std::string Reason;  // what the line ends with
-  bool AsNobody = false;  // a folder root could read or write anyway
+  std::string Path;         // the path the line names, right after "TOOL: "
+  std::string Reason;       // what the line ends with
+  bool AsNobody = false;    // a folder root could read or write anyway
   std::string TmpDir = "";  // TMPDIR for the run, when not ""
   int Code = 1;
 };
@@ -43,7 +43,8 @@ void PrintTo(const FailureCase& C, std::ostream* Os) {
 bool CanRunAsNobody(const std::string& Tool) {
   const std::string Command =
       "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'test -x \"$1\" && test -r "
-      "\"$2\"' sh '" + (fs::path(TARN_BINARY_DIR) / Tool).string() + "' '" +
+      "\"$2\"' sh '" +
+      (fs::path(TARN_BINARY_DIR) / Tool).string() + "' '" +
       (SourceDir() / "data" / "defpal.tcr").string() + "' 2>/dev/null";
   return std::system(Command.c_str()) == 0;
 }
@@ -54,7 +55,8 @@ TEST_P(FileFailureTest, OneLineNamingThePathAndTheReason) {
   const FailureCase& C = GetParam();
   if (!fs::exists(fs::path(TARN_BINARY_DIR) / C.Tool)) GTEST_SKIP() << C.Tool << " is not built";
   if (C.AsNobody && !CanRunAsNobody(C.Tool))
-    GTEST_SKIP() << "nobody cannot run " << C.Tool << " on the shipped data here (setpriv "
+    GTEST_SKIP() << "nobody cannot run " << C.Tool
+                 << " on the shipped data here (setpriv "
                     "missing, or a private build folder), and root reads and writes every folder";
   ScratchDir Dir;
   const fs::path Fonts = SourceDir() / "data" / "fonts";
@@ -136,12 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"tarn-font", {"build", "loop", "o.fnt"}, "loop", Loop},
         FailureCase{"tarn-font", {"build", "f.sheet", "ro/o.fnt"}, "ro/o.fnt", Denied, true},
         FailureCase{"tarn-font", {"import", Long, "12", "o.sheet"}, Long, TooLong},
-        FailureCase{"tarn-font", {"import", "locked/f.ttf", "12", "o.sheet"}, "locked/f.ttf", Denied,
-                    true},
+        FailureCase{
+            "tarn-font", {"import", "locked/f.ttf", "12", "o.sheet"}, "locked/f.ttf", Denied, true},
         FailureCase{"tarn-font", {"show", "f.fnt", Long + ".png", "x"}, Long + ".png", TooLong},
         FailureCase{"tarn-font", {"show", "f.fnt", "ro/o.png", "x"}, "ro/o.png", Denied, true},
         FailureCase{"tarn-font", {"dump", "f.fnt"}, "/no/such/tmp", Missing, false, "/no/such/tmp"},
-        FailureCase{"tarn-font", {"show", "f.fnt", "o.png", "x"}, "/no/such/tmp", Missing, false,
+        FailureCase{"tarn-font",
+                    {"show", "f.fnt", "o.png", "x"},
+                    "/no/such/tmp",
+                    Missing,
+                    false,
                     "/no/such/tmp"}),
     [](const ::testing::TestParamInfo<FailureCase>& Info) {
       std::string Name = Info.param.Tool + "_" + std::to_string(Info.index);

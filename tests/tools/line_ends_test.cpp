@@ -209,7 +209,8 @@ TEST(LineEnds, AnotherUsersFileIsLeftAsItWas) {
   Dir.Write("info.twc", Typed);
   fs::permissions(Dir.Path(), fs::perms(0777));
   fs::permissions(Dir.Path() / "info.twc", fs::perms(0666));
-  const ToolRun Run = RunCheck(Dir, {"--mend-line-ends", "info.twc"}, "setpriv --reuid=65534 "
+  const ToolRun Run = RunCheck(Dir, {"--mend-line-ends", "info.twc"},
+                               "setpriv --reuid=65534 "
                                "--regid=65534 --clear-groups ");
   EXPECT_EQ(Run.Code, 3);
   EXPECT_EQ(Run.Err,
@@ -230,7 +231,8 @@ TEST(LineEnds, NoRoomToGrowLeavesTheFileAsItWas) {
   ASSERT_EQ(Lines.size(), 4096u);
   Dir.Write("info.twc", Lines);
   // 8 blocks of 512 bytes: the copy of its bytes fits, the longer mended file does not.
-  const ToolRun Run = RunCheck(Dir, {"--mend-line-ends", "info.twc"}, "ulimit -f 8; trap '' XFSZ; ");
+  const ToolRun Run =
+      RunCheck(Dir, {"--mend-line-ends", "info.twc"}, "ulimit -f 8; trap '' XFSZ; ");
   EXPECT_EQ(Run.Code, 1);
   EXPECT_EQ(Run.Err, "tarn-check: info.twc: File too large; nothing was changed\n");
   EXPECT_EQ(Dir.Read("info.twc"), Lines);
@@ -284,8 +286,7 @@ TEST(LineEnds, AWriterLosesNoLineWhileTheMendRunsAgainAndAgain) {
       posix_spawn_file_actions_init(&Files);
       posix_spawn_file_actions_addopen(&Files, 1, Log.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
       posix_spawn_file_actions_adddup2(&Files, 1, 2);
-      char* const Argv[] = {const_cast<char*>(Tool.c_str()),
-                            const_cast<char*>("--mend-line-ends"),
+      char* const Argv[] = {const_cast<char*>(Tool.c_str()), const_cast<char*>("--mend-line-ends"),
                             const_cast<char*>(File.c_str()), nullptr};
       pid_t Pid = -1;
       const int Spawned = posix_spawn(&Pid, Tool.c_str(), &Files, nullptr, Argv, environ);
@@ -307,14 +308,13 @@ TEST(LineEnds, AWriterLosesNoLineWhileTheMendRunsAgainAndAgain) {
     for (int I = 0; I < Lines; ++I) Want += "line " + std::to_string(I) + "\r\n";
     const std::string Got = Dir.Read("info.twc");
     EXPECT_EQ(Got.size(), Want.size());
-    EXPECT_TRUE(Got == Want) << "the file ends: " << Got.substr(Got.size() - std::min<size_t>(200, Got.size()));
+    EXPECT_TRUE(Got == Want) << "the file ends: "
+                             << Got.substr(Got.size() - std::min<size_t>(200, Got.size()));
     // The mend did run while the lines were written: mending them, or refusing a
     // file held open.
     const std::string Said = Dir.Read("log.txt");
-    if (Style == Writer::AppendingEachLine)
-      EXPECT_GT(Runs[0], 0) << Said;
-    else
-      EXPECT_NE(Said.find("is open in another program"), std::string::npos) << Said;
+    if (Style == Writer::AppendingEachLine) EXPECT_GT(Runs[0], 0) << Said;
+    else EXPECT_NE(Said.find("is open in another program"), std::string::npos) << Said;
     EXPECT_GE(Runs[0] + Runs[1], 10);
     EXPECT_EQ(Names(Dir.Path()), (std::vector<std::string>{"info.twc", "log.txt"}));
   }
@@ -329,7 +329,8 @@ TEST(LineEnds, TheWarningShowsTheMendAndTheMendedFolderChecksClean) {
   // The command as the person typed it: here the program's whole path.
   EXPECT_NE(Before.Out.find("my desk/app2.twc:1:5: warning: LF-only line ends: only CR LF (or CR) "
                             "separates fields, so the lines run together; save the file with CR "
-                            "LF line ends, or mend them with: " + std::string(TARN_BINARY_DIR) +
+                            "LF line ends, or mend them with: " +
+                            std::string(TARN_BINARY_DIR) +
                             "/tarn-check --mend-line-ends 'my desk/app2.twc'\n"),
             std::string::npos)
       << Before.Out;

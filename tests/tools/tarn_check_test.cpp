@@ -270,24 +270,27 @@ TEST(TarnCheck, TextsAreMeasuredAtTheWindowsStartUpPlacesEvenWhenStartUpStops) {
     int Code;
   } Cases[] = {
       {"a sound folder", {{"app2.twc", Wide}}, 0},
-      {"a palette that stops start-up",
-       {{"app2.twc", Wide}, {"defpal.tcr", "0,0,x\r\n"}}, 1},
+      {"a palette that stops start-up", {{"app2.twc", Wide}, {"defpal.tcr", "0,0,x\r\n"}}, 1},
       {"a \"Files\" font that stops start-up",
-       {{"app2.twc", Wide}, {"fonts/mssans.fnt", FontWith("mssans.fnt", 'F', BitmapPosField, -4, 4)}},
+       {{"app2.twc", Wide},
+        {"fonts/mssans.fnt", FontWith("mssans.fnt", 'F', BitmapPosField, -4, 4)}},
        1},
   };
   for (const auto& C : Cases) {
     ScratchDir Dir;
     ShippedDataWith(Dir, C.Files);
     Dir.Write("tmp/.keep", "");
-    const ToolRun Run = RunCheck(Dir, {"--quiet"}, "TMPDIR='" + (Dir.Path() / "tmp").string() + "'");
+    const ToolRun Run =
+        RunCheck(Dir, {"--quiet"}, "TMPDIR='" + (Dir.Path() / "tmp").string() + "'");
     EXPECT_EQ(Run.Code, C.Code) << C.Why << "\n" << Run.Out;
     EXPECT_NE(Run.Out.find("app2.twc's text runs outside window 2's client area at the start-up "
                            "place: its ink covers (103,"),
               std::string::npos)
-        << C.Why << "\n" << Run.Out;
+        << C.Why << "\n"
+        << Run.Out;
     EXPECT_NE(Run.Out.find("the client area is (102,170)-(298,298)"), std::string::npos)
-        << C.Why << "\n" << Run.Out;
+        << C.Why << "\n"
+        << Run.Out;
     std::vector<std::string> Left;
     for (const auto& E : fs::directory_iterator(Dir.Path() / "tmp"))
       Left.push_back(E.path().filename().string());
@@ -317,7 +320,9 @@ TEST(TarnCheck, UsageErrorsExitWithTwoAndAFolderThatCannotBeEnteredWithOne) {
   const struct {
     std::vector<std::string> Args;
     int Code;
-  } Cases[] = {{{"--loud"}, 2}, {{".", "."}, 2}, {{"no-such-directory"}, 1},
+  } Cases[] = {{{"--loud"}, 2},
+               {{".", "."}, 2},
+               {{"no-such-directory"}, 1},
                {{"--data", "no-such-directory"}, 1}};
   for (const auto& C : Cases) {
     const ToolRun Run = RunCheck(Dir, C.Args);

@@ -213,17 +213,16 @@ TEST(TarnShot, BadScriptLinesAreUsageErrors) {
 
 TEST(TarnShot, UsageErrorsExitWithTwoAndWhatCannotBeReadWithOne) {
   ScratchDir Dir;
-  for (const std::vector<std::string>& Args : {std::vector<std::string>{},
-                                               {"--dir"},
-                                               {"--frobnicate", "o.png"},
-                                               {"a.png", "b.png"}}) {
+  for (const std::vector<std::string>& Args :
+       {std::vector<std::string>{}, {"--dir"}, {"--frobnicate", "o.png"}, {"a.png", "b.png"}}) {
     const ToolRun Run = RunShot(Dir, Args);
     EXPECT_EQ(Run.Code, 2) << (Args.empty() ? "" : Args[0]);
     EXPECT_NE(Run.Err.find("\nTry 'tarn-shot --help' for more information.\n"), std::string::npos)
         << Run.Err;
   }
-  for (const std::vector<std::string>& Args : {std::vector<std::string>{"--script", "missing.txt", "o.png"},
-                                               {"--dir", "no-such-dir", "o.png"}}) {
+  for (const std::vector<std::string>& Args :
+       {std::vector<std::string>{"--script", "missing.txt", "o.png"},
+        {"--dir", "no-such-dir", "o.png"}}) {
     const ToolRun Run = RunShot(Dir, Args);
     EXPECT_EQ(Run.Code, 1) << Args[0];
     EXPECT_EQ(Run.Err.rfind("tarn-shot: " + Args[1] + ": ", 0), 0u) << Run.Err;

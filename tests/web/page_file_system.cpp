@@ -21,10 +21,12 @@ bool MakeFileSystem() {
   mkdir("/tmp", 0777);
   for (int I = 0; I < ShippedFileCount; ++I) {
     const std::string Path = std::string(TARN_SOURCE_DIR) + "/data/" + ShippedFiles[I].Name;
-    for (size_t Slash = Path.find('/', 1); Slash != std::string::npos; Slash = Path.find('/', Slash + 1))
+    for (size_t Slash = Path.find('/', 1); Slash != std::string::npos;
+         Slash = Path.find('/', Slash + 1))
       mkdir(Path.substr(0, Slash).c_str(), 0777);
     const int Fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (Fd < 0 || write(Fd, ShippedFiles[I].Bytes, size_t(ShippedFiles[I].Size)) != ShippedFiles[I].Size)
+    if (Fd < 0 ||
+        write(Fd, ShippedFiles[I].Bytes, size_t(ShippedFiles[I].Size)) != ShippedFiles[I].Size)
       return false;
     close(Fd);
   }

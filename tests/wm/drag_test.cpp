@@ -103,15 +103,15 @@ TEST_F(DragTest, APressOnTheDesktopThenAMoveOntoATitleGrabs) {
 }
 
 TEST_F(DragTest, FarLeftAndRegrab) {
-  Pass(60, 55, true);  // DragOffX1 = 10
+  Pass(60, 55, true);   // DragOffX1 = 10
   Pass(-50, 55, true);  // the pointer stops at x = 0
   EXPECT_EQ(MouseX, 0);
   EXPECT_EQ(WinX1[1], -10);
   EXPECT_EQ(WinX2[1], 340);
   Pass(0, 55, false);
-  EXPECT_EQ(SurfaceRaster[50][0], 0);   // the clipped outline
-  EXPECT_EQ(SurfaceRaster[51][0], 7);   // title bevel at the screen's edge
-  Pass(5, 60, true);  // any visible part of the title zone grabs it again
+  EXPECT_EQ(SurfaceRaster[50][0], 0);  // the clipped outline
+  EXPECT_EQ(SurfaceRaster[51][0], 7);  // title bevel at the screen's edge
+  Pass(5, 60, true);                   // any visible part of the title zone grabs it again
   EXPECT_EQ(Dragging, 1);
   EXPECT_EQ(DragWin, 1);
 }

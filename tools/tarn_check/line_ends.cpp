@@ -6,10 +6,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -169,9 +169,8 @@ MendOutcome MendLineEnds(const std::string& Path, bool Quiet, std::ostream& Out,
   Leased File;
   // Without blocking: a file another program holds a lease on is busy too.
   File.Fd = open(Real, O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  const std::string Busy =
-      "is open in another program (one writing or reading it)" + Unchanged +
-      ": try again once it is closed";
+  const std::string Busy = "is open in another program (one writing or reading it)" + Unchanged +
+                           ": try again once it is closed";
   if (File.Fd < 0) return Failed(errno == EWOULDBLOCK ? Busy : std::strerror(errno) + Unchanged);
   struct stat Opened;
   if (fstat(File.Fd, &Opened) != 0 || !S_ISREG(Opened.st_mode) || Opened.st_ino != St.st_ino ||
@@ -272,8 +271,7 @@ MendOutcome MendLineEnds(const std::string& Path, bool Quiet, std::ostream& Out,
     // file grown past the mended length holds a late writer's lines: not cut off.
     struct stat Grown;
     if (fstat(File.Fd, &Grown) == 0 && Grown.st_size <= Size + Grows &&
-        CopyBytes(Copy, File.Fd, Size, In) && ftruncate(File.Fd, Size) == 0 &&
-        SyncAgain(File.Fd)) {
+        CopyBytes(Copy, File.Fd, Size, In) && ftruncate(File.Fd, Size) == 0 && SyncAgain(File.Fd)) {
       Drop();
       return Failed(std::strerror(Why) + Unchanged);
     }
@@ -283,9 +281,10 @@ MendOutcome MendLineEnds(const std::string& Path, bool Quiet, std::ostream& Out,
   }
   if (LeaseBroken && SecondsSinceBreak() >= 2 * Patience) {
     close(Copy);
-    return Failed("mended, but another program that opened it meanwhile waited longer than the "
-                  "kernel lets it, and may have written into it; its bytes as they were are in " +
-                  Kept);
+    return Failed(
+        "mended, but another program that opened it meanwhile waited longer than the "
+        "kernel lets it, and may have written into it; its bytes as they were are in " +
+        Kept);
   }
   Drop();
   SyncFolder(RealPath);

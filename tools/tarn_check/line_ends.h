@@ -32,8 +32,7 @@ int MendExitCode(MendOutcome Outcome);
 // in another program, one that cannot be read or written, and a mend another
 // program came to while it could still stop. Says what it did on Out (nothing with
 // Quiet), why not on Err.
-MendOutcome MendLineEnds(const std::string& Path, bool Quiet, std::ostream& Out,
-                         std::ostream& Err);
+MendOutcome MendLineEnds(const std::string& Path, bool Quiet, std::ostream& Out, std::ostream& Err);
 
 // Mends every file in turn; the exit code is the worst one's, failed over left as
 // it was.

@@ -120,14 +120,14 @@ int main(int Argc, char** Argv) {
   if (Given.Operands.size() > 1) return Refuse("one DIR only");
   if (Given.Has("--data") && !Given.Operands.empty())
     return Refuse("one DIR only: --data DIR or DIR, not both");
-  const std::string Dir = Given.Has("--data") ? Given.Last("--data")
-                          : Given.Operands.empty() ? std::string() : Given.Operands[0];
+  const std::string Dir = Given.Has("--data")      ? Given.Last("--data")
+                          : Given.Operands.empty() ? std::string()
+                                                   : Given.Operands[0];
   if (!Dir.empty()) {
     std::error_code Err;
     fs::current_path(Dir, Err);
     if (Err) {
-      std::cerr << "tarn-check: " << Dir << ": cannot enter the folder (" << Err.message()
-                << ")\n";
+      std::cerr << "tarn-check: " << Dir << ": cannot enter the folder (" << Err.message() << ")\n";
       return 1;
     }
     Shown = Dir + (Dir.back() == '/' ? "" : "/");

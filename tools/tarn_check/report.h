@@ -4,13 +4,13 @@
 #pragma once
 #include <string>
 
-extern bool Quiet;            // --quiet: the problems alone
-extern bool Colors;           // --colors: each palette colour as a swatch
-extern std::string Program;   // as the person typed it, for the commands it suggests
-extern std::string Shown;     // DIR as the messages show it: "" or "DIR/"
+extern bool Quiet;           // --quiet: the problems alone
+extern bool Colors;          // --colors: each palette colour as a swatch
+extern std::string Program;  // as the person typed it, for the commands it suggests
+extern std::string Shown;    // DIR as the messages show it: "" or "DIR/"
 extern int Errors, Warnings;
 extern std::string PaletteReport, ContentReport, FontReport;
-extern std::string* Report;   // the one being written
+extern std::string* Report;  // the one being written
 
 // What the check found, for a person to read; left out with --quiet.
 void Say(const std::string& Line);

@@ -1,8 +1,8 @@
 // The headless backend: the raster stays in memory, input comes from the caller,
 // console output is captured, and the end of the program is an exception.
-#include "platform/backend.h"
 #include "host/desktop_state.h"
 #include "host/headless/headless.h"
+#include "platform/backend.h"
 
 bool HeadlessDisplayFails;
 bool HeadlessDisplayLostAtClose;

@@ -8,18 +8,18 @@ struct HeadlessStop {
   int Code;
 };
 
-extern bool HeadlessDisplayFails;   // OpenGraphics stops with "Illegal function call"
+extern bool HeadlessDisplayFails;  // OpenGraphics stops with "Illegal function call"
 // The next closing of the display finds it lost and stops with "Illegal function
 // call", as the desktop's does when the display goes in its closing hold.
 extern bool HeadlessDisplayLostAtClose;
-extern bool HeadlessNoMouse;        // the mouse reset finds no pointing device
-extern bool HeadlessInteractive;    // the console counts as a person's terminal
-extern int32_t HeadlessPointerX;    // host pointer in raster pixels
+extern bool HeadlessNoMouse;      // the mouse reset finds no pointing device
+extern bool HeadlessInteractive;  // the console counts as a person's terminal
+extern int32_t HeadlessPointerX;  // host pointer in raster pixels
 extern int32_t HeadlessPointerY;
-extern uint16_t HeadlessButtons;    // bit 0 left, bit 1 right, bit 2 middle
+extern uint16_t HeadlessButtons;         // bit 0 left, bit 1 right, bit 2 middle
 extern std::string HeadlessConsoleText;  // everything written to the console
-extern int HeadlessPumps;           // BackendPump calls, one per main-loop pass
-extern int HeadlessKeyWaits;        // BackendWaitKey calls
+extern int HeadlessPumps;                // BackendPump calls, one per main-loop pass
+extern int HeadlessKeyWaits;             // BackendWaitKey calls
 // ConsoleOverlay as it stood when the display last closed (closing clears the
 // overlay itself), so that a picture of a stop can show the report over it.
 extern std::string HeadlessOverlayAtClose;

@@ -88,17 +88,11 @@ std::optional<int> TakeCommandLine(int Argc, char** Argv) {
   const CommandLine C = ReadCommandLine(std::vector<std::string>(Argv + 1, Argv + Argc));
   const std::string Program = Argc > 0 && std::strchr(Argv[0], '/') ? Argv[0] : "tarn";
   switch (C.Action) {
-    case CommandAction::UsageError:
-      return UsageFailure("tarn", C.Error);
-    case CommandAction::ShowHelp:
-      return ShowHelp();
-    case CommandAction::ShowVersion:
-      std::cout << VersionLine("tarn");
-      return 0;
-    case CommandAction::InitFolder:
-      return InitAsAsked(C.InitDir, Program);
-    case CommandAction::Run:
-      break;
+    case CommandAction::UsageError: return UsageFailure("tarn", C.Error);
+    case CommandAction::ShowHelp: return ShowHelp();
+    case CommandAction::ShowVersion: std::cout << VersionLine("tarn"); return 0;
+    case CommandAction::InitFolder: return InitAsAsked(C.InitDir, Program);
+    case CommandAction::Run: break;
   }
   if (const std::optional<int> End = EnterDataFolder(C)) return End;
   RequestedDisplay = C.Display;

@@ -12,21 +12,22 @@
 #include "host/linux/options.h"
 
 enum class CommandAction : uint8_t {
-  Run,         // start the desktop
-  ShowHelp,    // the usage on standard output, exit 0
-  ShowVersion, // "tarn" and the version, exit 0
-  InitFolder,  // copy the shipped data into InitDir, exit 0 or 1
-  UsageError,  // what was wrong and where --help is, on standard error, exit 2
+  Run,          // start the desktop
+  ShowHelp,     // the usage on standard output, exit 0
+  ShowVersion,  // "tarn" and the version, exit 0
+  InitFolder,   // copy the shipped data into InitDir, exit 0 or 1
+  UsageError,   // what was wrong and where --help is, on standard error, exit 2
 };
 
 struct CommandLine {
   CommandAction Action = CommandAction::Run;
-  std::string DataDir;        // --data DIR; "" for the working directory
-  bool ShippedData = false;   // --shipped: the data installed with Tarn
-  bool OwnOrShipped = false;  // --own-or-shipped: the person's own desktop if made, else the shipped one
-  std::string InitDir;        // --init DIR; "" with InitFolder: the person's own desktop
-  DisplayRequest Display;     // --fullscreen, --scale N|fill
-  std::string Error;          // what was wrong, for UsageError
+  std::string DataDir;       // --data DIR; "" for the working directory
+  bool ShippedData = false;  // --shipped: the data installed with Tarn
+  bool OwnOrShipped =
+      false;            // --own-or-shipped: the person's own desktop if made, else the shipped one
+  std::string InitDir;  // --init DIR; "" with InitFolder: the person's own desktop
+  DisplayRequest Display;  // --fullscreen, --scale N|fill
+  std::string Error;       // what was wrong, for UsageError
 };
 
 // The arguments after the program name, read left to right. Nothing is touched.

@@ -29,9 +29,7 @@ fs::path ProgramFolder() {
 }
 
 // Where an installed program's data lies.
-fs::path InstalledDataPlace() {
-  return (ProgramFolder() / TARN_DATA_FROM_BIN).lexically_normal();
-}
+fs::path InstalledDataPlace() { return (ProgramFolder() / TARN_DATA_FROM_BIN).lexically_normal(); }
 
 }  // namespace
 
@@ -88,7 +86,8 @@ std::optional<int> EnterDataFolder(const CommandLine& C) {
   if (!Dir.empty() && ::chdir(Dir.c_str()) != 0) {
     const int Why = errno;
     std::cerr << "tarn: " << Dir << ": cannot enter the folder (" << std::strerror(Why) << ")";
-    if (Why == ENOENT && !C.OwnOrShipped) std::cerr << "; tarn --init " << ShellWord(Dir) << " makes one";
+    if (Why == ENOENT && !C.OwnOrShipped)
+      std::cerr << "; tarn --init " << ShellWord(Dir) << " makes one";
     std::cerr << "\n";
     return 1;
   }

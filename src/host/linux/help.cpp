@@ -53,9 +53,7 @@ const char* const TarnHelp =
     "output), 1 when a file or folder cannot be used (one line on standard error\n"
     "names it and says why), 2 for a usage error.\n";
 
-std::string VersionLine(const std::string& Program) {
-  return Program + " " + TarnVersion + "\n";
-}
+std::string VersionLine(const std::string& Program) { return Program + " " + TarnVersion + "\n"; }
 
 int ShowHelp() {
   std::cout << TarnUsage << TarnHelp << "\n";

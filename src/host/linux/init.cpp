@@ -54,7 +54,7 @@ bool CopyDataFile(const fs::path& From, const fs::path& To, std::string& Why) {
     ::close(In);
     return false;
   }
-  int Failed = 0;            // errno of the first failure
+  int Failed = 0;  // errno of the first failure
   std::string FailedOn = To.string();
   char Buffer[65536];
   for (;;) {
@@ -180,8 +180,7 @@ int InitDataFolder(const std::string& Dir, const fs::path& From, const std::stri
   if (Own)
     Out << "It is your own desktop: \"Tarn\" in the application menu starts it, and so does\n  "
         << ShellWord(Program) << " --own-or-shipped\n";
-  else
-    Out << "Start it with:\n  " << ShellWord(Program) << " --data " << ShellWord(Dir) << "\n";
+  else Out << "Start it with:\n  " << ShellWord(Program) << " --data " << ShellWord(Dir) << "\n";
   Out << "Change its files as you like, even while it runs; " << ShellWord(Check) << " "
       << ShellWord(Dir) << " reports mistakes.\n";
   return 0;
@@ -193,8 +192,7 @@ int InitAsAsked(const std::string& InitDir, const std::string& Program) {
     std::cerr << NoShippedData();
     return 1;
   }
-  if (!InitDir.empty())
-    return InitDataFolder(InitDir, *Shipped, Program, std::cout, std::cerr);
+  if (!InitDir.empty()) return InitDataFolder(InitDir, *Shipped, Program, std::cout, std::cerr);
   const std::optional<fs::path> Own = OwnDataPlace();
   if (!Own) {
     std::cerr << "tarn: cannot tell where your own desktop goes: neither XDG_DATA_HOME nor "

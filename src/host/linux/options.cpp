@@ -15,7 +15,8 @@ std::string Arguments::Last(const std::string& Name) const {
   return "";
 }
 
-Arguments ReadArguments(const std::vector<std::string>& Args, const std::vector<OptionRule>& Rules) {
+Arguments ReadArguments(const std::vector<std::string>& Args,
+                        const std::vector<OptionRule>& Rules) {
   Arguments Out;
   auto Refuse = [&](const std::string& Why) {
     Out.Error = Why;
@@ -58,7 +59,8 @@ Arguments ReadArguments(const std::vector<std::string>& Args, const std::vector<
 }
 
 int UsageFailure(const std::string& Program, const std::string& What) {
-  std::cerr << Program << ": " << What << "\nTry '" << Program << " --help' for more information.\n";
+  std::cerr << Program << ": " << What << "\nTry '" << Program
+            << " --help' for more information.\n";
   return 2;
 }
 

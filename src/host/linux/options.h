@@ -21,7 +21,7 @@ struct OptionRule {
   };
   OptionRule(std::string Name, ValueKind Value = NoValue, std::string Needs = "")
       : Name(std::move(Name)), Value(Value), Needs(std::move(Needs)) {}
-  std::string Name;   // "--data", "-h"
+  std::string Name;  // "--data", "-h"
   ValueKind Value;
   std::string Needs;  // what the value is, for "--data needs a folder"
 };

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "host/desktop_state.h"
 #include "host/console_font.h"
+#include "host/desktop_state.h"
 
 namespace {
 

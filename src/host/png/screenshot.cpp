@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "host/png/png_io.h"
 #include "host/desktop_state.h"
+#include "host/png/png_io.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,8 @@ std::string HomeFolder() {
 
 // XDG_CONFIG_HOME, or ~/.config when it is unset, empty or relative.
 std::string ConfigFolder(const std::string& Home) {
-  if (const char* Config = std::getenv("XDG_CONFIG_HOME"); Config && Config[0] == '/') return Config;
+  if (const char* Config = std::getenv("XDG_CONFIG_HOME"); Config && Config[0] == '/')
+    return Config;
   return Home.empty() ? "" : Home + "/.config";
 }
 
@@ -48,7 +49,8 @@ std::string ConfigFolder(const std::string& Home) {
 std::optional<std::string> UserDirsValue(std::string_view Line, std::string_view Name,
                                          const std::string& Home) {
   while (!Line.empty() && (Line[0] == ' ' || Line[0] == '\t')) Line.remove_prefix(1);
-  if (Line.substr(0, Name.size()) != Name || Line.substr(Name.size(), 2) != "=\"") return std::nullopt;
+  if (Line.substr(0, Name.size()) != Name || Line.substr(Name.size(), 2) != "=\"")
+    return std::nullopt;
   Line.remove_prefix(Name.size() + 2);
   std::string Value;
   size_t I = 0;
@@ -81,8 +83,9 @@ std::string InsideDataFolder(const std::string& Folder) {
   fs::recursive_directory_iterator Walk(Data, fs::directory_options::skip_permission_denied, Err);
   for (; !Err && Walk != fs::recursive_directory_iterator(); Walk.increment(Err)) {
     if (++Seen > MostEntries)
-      return "the data folder " + Data.string() + " holds too many files to be sure that the pictures folder " +
-             Folder + " lies outside it";
+      return "the data folder " + Data.string() +
+             " holds too many files to be sure that the pictures folder " + Folder +
+             " lies outside it";
     std::error_code LinkErr;
     if (!Walk->is_symlink(LinkErr)) continue;
     const fs::path Target = fs::canonical(Walk->path(), LinkErr);

@@ -16,10 +16,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/backend.h"
-#include "host/sdl/backend_sdl_parts.h"
 #include "host/desktop_state.h"
 #include "host/linux/display_request.h"
+#include "host/sdl/backend_sdl_parts.h"
+#include "platform/backend.h"
 
 namespace SdlBackend {
 
@@ -59,8 +59,8 @@ void CatchLostDisplay() {
   const char* Driver = SDL_GetCurrentVideoDriver();
   if (!Driver || std::strcmp(Driver, "x11") != 0) return;
   using Handler = int (*)(void*);
-  const auto SetHandler = reinterpret_cast<Handler (*)(Handler)>(
-      LoadedFunction("libX11.so.6", "XSetIOErrorHandler"));
+  const auto SetHandler =
+      reinterpret_cast<Handler (*)(Handler)>(LoadedFunction("libX11.so.6", "XSetIOErrorHandler"));
   if (SetHandler) SetHandler(LoseXDisplay);
 }
 

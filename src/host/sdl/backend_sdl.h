@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "host/linux/display_request.h"
 #include "host/desktop_state.h"
+#include "host/linux/display_request.h"
 
 // The picture last presented, before scaling: the raster through the palette,
 // the console overlay and the pointer over it (ARGB8888).

@@ -25,9 +25,9 @@ void SetWindowIcon() {
     return;
   }
   // A window without its icon is no fault: SDL's own failures are left alone.
-  SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      Pixels.data(), int(Image.width), int(Image.height), 32, int(PNG_IMAGE_ROW_STRIDE(Image)),
-      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* Icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(Pixels.data(), int(Image.width), int(Image.height), 32,
+                                         int(PNG_IMAGE_ROW_STRIDE(Image)), SDL_PIXELFORMAT_RGBA32);
   if (!Icon) return;
   SDL_SetWindowIcon(Window, Icon);
   SDL_FreeSurface(Icon);

@@ -4,12 +4,12 @@
 #include <iterator>
 #include <string>
 
-#include "platform/backend.h"
-#include "host/sdl/backend_sdl_parts.h"
-#include "host/desktop_state.h"
 #include "host/console_font.h"
+#include "host/desktop_state.h"
 #include "host/pc_keys.h"
 #include "host/png/screenshot.h"
+#include "host/sdl/backend_sdl_parts.h"
+#include "platform/backend.h"
 
 namespace SdlBackend {
 
@@ -20,37 +20,37 @@ namespace {
 
 // The SDL scan codes of the PC's keys, in the order of pc_keys.h's tables.
 constexpr SDL_Scancode ExtendedScancodes[] = {
-    SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,     SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT,
-    SDL_SCANCODE_HOME,   SDL_SCANCODE_END,      SDL_SCANCODE_PAGEUP, SDL_SCANCODE_PAGEDOWN,
-    SDL_SCANCODE_INSERT, SDL_SCANCODE_DELETE,   SDL_SCANCODE_F1,     SDL_SCANCODE_F2,
-    SDL_SCANCODE_F3,     SDL_SCANCODE_F4,       SDL_SCANCODE_F5,     SDL_SCANCODE_F6,
-    SDL_SCANCODE_F7,     SDL_SCANCODE_F8,       SDL_SCANCODE_F9,     SDL_SCANCODE_F10,
+    SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT,
+    SDL_SCANCODE_HOME,   SDL_SCANCODE_END,    SDL_SCANCODE_PAGEUP, SDL_SCANCODE_PAGEDOWN,
+    SDL_SCANCODE_INSERT, SDL_SCANCODE_DELETE, SDL_SCANCODE_F1,     SDL_SCANCODE_F2,
+    SDL_SCANCODE_F3,     SDL_SCANCODE_F4,     SDL_SCANCODE_F5,     SDL_SCANCODE_F6,
+    SDL_SCANCODE_F7,     SDL_SCANCODE_F8,     SDL_SCANCODE_F9,     SDL_SCANCODE_F10,
     SDL_SCANCODE_F11,    SDL_SCANCODE_F12,
 };
 static_assert(std::size(ExtendedScancodes) == PcExtendedCount);
 // The keypad's cursor keys, the first rows of the extended keys.
 constexpr SDL_Scancode KeypadScancodes[] = {
-    SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_6,
-    SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_9, SDL_SCANCODE_KP_3,
+    SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_2,      SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_6,
+    SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_1,      SDL_SCANCODE_KP_9, SDL_SCANCODE_KP_3,
     SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_PERIOD,
 };
 static_assert(std::size(KeypadScancodes) == PcCursorKeyCount);
 constexpr SDL_Scancode AltScancodes[] = {
-    SDL_SCANCODE_Q,         SDL_SCANCODE_W,          SDL_SCANCODE_E,
-    SDL_SCANCODE_R,         SDL_SCANCODE_T,          SDL_SCANCODE_Y,
-    SDL_SCANCODE_U,         SDL_SCANCODE_I,          SDL_SCANCODE_O,
+    SDL_SCANCODE_Q,         SDL_SCANCODE_W,           SDL_SCANCODE_E,
+    SDL_SCANCODE_R,         SDL_SCANCODE_T,           SDL_SCANCODE_Y,
+    SDL_SCANCODE_U,         SDL_SCANCODE_I,           SDL_SCANCODE_O,
     SDL_SCANCODE_P,         SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_RIGHTBRACKET,
-    SDL_SCANCODE_A,         SDL_SCANCODE_S,          SDL_SCANCODE_D,
-    SDL_SCANCODE_F,         SDL_SCANCODE_G,          SDL_SCANCODE_H,
-    SDL_SCANCODE_J,         SDL_SCANCODE_K,          SDL_SCANCODE_L,
-    SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_APOSTROPHE, SDL_SCANCODE_GRAVE,
-    SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_Z,          SDL_SCANCODE_X,
-    SDL_SCANCODE_C,         SDL_SCANCODE_V,          SDL_SCANCODE_B,
-    SDL_SCANCODE_N,         SDL_SCANCODE_M,          SDL_SCANCODE_COMMA,
-    SDL_SCANCODE_PERIOD,    SDL_SCANCODE_SLASH,      SDL_SCANCODE_1,
-    SDL_SCANCODE_2,         SDL_SCANCODE_3,          SDL_SCANCODE_4,
-    SDL_SCANCODE_5,         SDL_SCANCODE_6,          SDL_SCANCODE_7,
-    SDL_SCANCODE_8,         SDL_SCANCODE_9,          SDL_SCANCODE_0,
+    SDL_SCANCODE_A,         SDL_SCANCODE_S,           SDL_SCANCODE_D,
+    SDL_SCANCODE_F,         SDL_SCANCODE_G,           SDL_SCANCODE_H,
+    SDL_SCANCODE_J,         SDL_SCANCODE_K,           SDL_SCANCODE_L,
+    SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_APOSTROPHE,  SDL_SCANCODE_GRAVE,
+    SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_Z,           SDL_SCANCODE_X,
+    SDL_SCANCODE_C,         SDL_SCANCODE_V,           SDL_SCANCODE_B,
+    SDL_SCANCODE_N,         SDL_SCANCODE_M,           SDL_SCANCODE_COMMA,
+    SDL_SCANCODE_PERIOD,    SDL_SCANCODE_SLASH,       SDL_SCANCODE_1,
+    SDL_SCANCODE_2,         SDL_SCANCODE_3,           SDL_SCANCODE_4,
+    SDL_SCANCODE_5,         SDL_SCANCODE_6,           SDL_SCANCODE_7,
+    SDL_SCANCODE_8,         SDL_SCANCODE_9,           SDL_SCANCODE_0,
     SDL_SCANCODE_MINUS,     SDL_SCANCODE_EQUALS,
 };
 static_assert(std::size(AltScancodes) == PcAltCount);
@@ -220,4 +220,3 @@ void BackendMovePointer(int32_t X, int32_t Y) {
   SDL_WarpMouseInWindow(Window, int(std::floor(PixelX / L.PixelsX)),
                         int(std::floor(PixelY / L.PixelsY)));
 }
-

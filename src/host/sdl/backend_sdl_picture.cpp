@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "host/console_font.h"
-#include "host/linux/display_request.h"
-#include "host/sdl/backend_sdl_parts.h"
 #include "host/desktop_state.h"
+#include "host/linux/display_request.h"
 #include "host/pointer_paint.h"
+#include "host/sdl/backend_sdl_parts.h"
 #include "host/shown_picture.h"
 
 uint32_t SdlFrame[RasterHeight][RasterWidth];

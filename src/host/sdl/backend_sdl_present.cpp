@@ -284,19 +284,15 @@ void PreparePresenting() {
 }
 
 void PresentParts(const SurfaceDirtyRects& Parts, bool WholeWindow) {
-  if (OnSurface)
-    PresentOnSurface(Parts, WholeWindow);
-  else
-    PresentThroughRenderer(Parts);
+  if (OnSurface) PresentOnSurface(Parts, WholeWindow);
+  else PresentThroughRenderer(Parts);
 }
 
 PictureLayout WindowLayout() {
   int Width = 0, Height = 0, PixelWidth = 0, PixelHeight = 0;
   SDL_GetWindowSize(Window, &Width, &Height);
-  if (Renderer)
-    SDL_GetRendererOutputSize(Renderer, &PixelWidth, &PixelHeight);
-  else
-    SDL_GetWindowSizeInPixels(Window, &PixelWidth, &PixelHeight);
+  if (Renderer) SDL_GetRendererOutputSize(Renderer, &PixelWidth, &PixelHeight);
+  else SDL_GetWindowSizeInPixels(Window, &PixelWidth, &PixelHeight);
   // The picture stands where presenting put it, in the part of SDL's size the
   // window really has; SDL's own sizes still give the pixels to a unit.
   int DrawnWidth = PixelWidth, DrawnHeight = PixelHeight;

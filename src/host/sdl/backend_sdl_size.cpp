@@ -20,7 +20,8 @@ bool AskXServer(int& Width, int& Height) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo Info;
   SDL_VERSION(&Info.version);
-  if (!SDL_GetWindowWMInfo(SdlBackend::Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return false;
+  if (!SDL_GetWindowWMInfo(SdlBackend::Window, &Info) || Info.subsystem != SDL_SYSWM_X11)
+    return false;
   using GetAttributes = int (*)(Display*, ::Window, XWindowAttributes*);
   const auto Get =
       reinterpret_cast<GetAttributes>(LoadedFunction("libX11.so.6", "XGetWindowAttributes"));

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/backend.h"
-#include "host/sdl/backend_sdl_parts.h"
 #include "host/desktop_state.h"
 #include "host/linux/file_notices.h"
 #include "host/pass_wake.h"
+#include "host/sdl/backend_sdl_parts.h"
+#include "platform/backend.h"
 
 // Last: the X11 headers it brings define macros (None, Status) that Tarn's own
 // headers must not meet.
@@ -117,9 +117,10 @@ void OpenWaiting() {
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
     if (Info.subsystem == SDL_SYSWM_WAYLAND) {
       using GetFd = int (*)(void*);
-      const auto Fd = reinterpret_cast<GetFd>(LoadedFunction("libwayland-client.so.0", "wl_display_get_fd"));
-      FlushWayland =
-          reinterpret_cast<int (*)(void*)>(LoadedFunction("libwayland-client.so.0", "wl_display_flush"));
+      const auto Fd =
+          reinterpret_cast<GetFd>(LoadedFunction("libwayland-client.so.0", "wl_display_get_fd"));
+      FlushWayland = reinterpret_cast<int (*)(void*)>(
+          LoadedFunction("libwayland-client.so.0", "wl_display_flush"));
       WaylandDisplay = Info.info.wl.display;
       if (Fd && FlushWayland) DisplayHandle = Fd(WaylandDisplay);
     }
@@ -150,4 +151,3 @@ void BackendPump() {
   }
   SdlBackend::WaitForNextPass();
 }
-

@@ -11,9 +11,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "host/desktop_state.h"
 #include "host/web/web_parts.h"
 #include "platform/backend.h"
-#include "host/desktop_state.h"
 
 namespace WebBackend {
 

@@ -27,7 +27,8 @@ bool IsFolder(const std::string& Path) {
 
 // The folders on the way to Path, made where missing.
 void MakeFolders(const std::string& Path) {
-  for (size_t Slash = Path.find('/', 1); Slash != std::string::npos; Slash = Path.find('/', Slash + 1))
+  for (size_t Slash = Path.find('/', 1); Slash != std::string::npos;
+       Slash = Path.find('/', Slash + 1))
     mkdir(Path.substr(0, Slash).c_str(), 0777);
 }
 
@@ -48,10 +49,8 @@ std::vector<std::string> NamesIn(const std::string& Folder) {
 void ListInto(const std::string& Folder, const std::string& Prefix, std::string& List) {
   for (const std::string& Name : NamesIn(Folder)) {
     const std::string Path = Folder + "/" + Name;
-    if (IsFolder(Path))
-      ListInto(Path, Prefix + Name + "/", List);
-    else
-      List += Prefix + Name + "\n";
+    if (IsFolder(Path)) ListInto(Path, Prefix + Name + "/", List);
+    else List += Prefix + Name + "\n";
   }
 }
 
@@ -114,7 +113,8 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* WebReadFile(const char* Name, int32_t* Size)
   if (Fd < 0) return nullptr;
   uint8_t Buffer[16384];
   ssize_t Got;
-  while ((Got = read(Fd, Buffer, sizeof Buffer)) > 0) ReadBack.insert(ReadBack.end(), Buffer, Buffer + Got);
+  while ((Got = read(Fd, Buffer, sizeof Buffer)) > 0)
+    ReadBack.insert(ReadBack.end(), Buffer, Buffer + Got);
   close(Fd);
   if (Got < 0) return nullptr;
   *Size = int32_t(ReadBack.size());
@@ -131,7 +131,8 @@ EMSCRIPTEN_KEEPALIVE const char* WebListFiles() {
 // The shipped data/ into the data folder, for a start on it.
 EMSCRIPTEN_KEEPALIVE int WebWriteShippedFiles() {
   for (int I = 0; I < ShippedFileCount; ++I)
-    if (const int Failed = WebWriteFile(ShippedFiles[I].Name, ShippedFiles[I].Bytes, ShippedFiles[I].Size))
+    if (const int Failed =
+            WebWriteFile(ShippedFiles[I].Name, ShippedFiles[I].Bytes, ShippedFiles[I].Size))
       return Failed;
   return 0;
 }

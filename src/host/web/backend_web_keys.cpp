@@ -10,9 +10,9 @@
 #include <string>
 
 #include "host/console_font.h"
+#include "host/desktop_state.h"
 #include "host/pc_keys.h"
 #include "host/web/web_parts.h"
-#include "host/desktop_state.h"
 
 namespace WebBackend {
 
@@ -28,13 +28,13 @@ constexpr const char* ExtendedNames[] = {
 };
 static_assert(std::size(ExtendedNames) == PcExtendedCount);
 constexpr const char* AltPlaces[] = {
-    "KeyQ",      "KeyW",   "KeyE",   "KeyR",   "KeyT",         "KeyY",         "KeyU",
-    "KeyI",      "KeyO",   "KeyP",   "BracketLeft", "BracketRight", "KeyA",    "KeyS",
-    "KeyD",      "KeyF",   "KeyG",   "KeyH",   "KeyJ",         "KeyK",         "KeyL",
-    "Semicolon", "Quote",  "Backquote", "Backslash", "KeyZ",   "KeyX",         "KeyC",
-    "KeyV",      "KeyB",   "KeyN",   "KeyM",   "Comma",        "Period",       "Slash",
-    "Digit1",    "Digit2", "Digit3", "Digit4", "Digit5",       "Digit6",       "Digit7",
-    "Digit8",    "Digit9", "Digit0", "Minus",  "Equal",
+    "KeyQ",      "KeyW",   "KeyE",      "KeyR",        "KeyT",         "KeyY",   "KeyU",
+    "KeyI",      "KeyO",   "KeyP",      "BracketLeft", "BracketRight", "KeyA",   "KeyS",
+    "KeyD",      "KeyF",   "KeyG",      "KeyH",        "KeyJ",         "KeyK",   "KeyL",
+    "Semicolon", "Quote",  "Backquote", "Backslash",   "KeyZ",         "KeyX",   "KeyC",
+    "KeyV",      "KeyB",   "KeyN",      "KeyM",        "Comma",        "Period", "Slash",
+    "Digit1",    "Digit2", "Digit3",    "Digit4",      "Digit5",       "Digit6", "Digit7",
+    "Digit8",    "Digit9", "Digit0",    "Minus",       "Equal",
 };
 static_assert(std::size(AltPlaces) == PcAltCount);
 

@@ -17,10 +17,10 @@
 #include <unistd.h>
 
 #include "host/console_font.h"
+#include "host/desktop_state.h"
 #include "host/pass_wake.h"
 #include "host/web/web_parts.h"
 #include "platform/backend.h"
-#include "host/desktop_state.h"
 
 namespace WebBackend {
 

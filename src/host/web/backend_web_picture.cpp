@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "host/console_font.h"
+#include "host/desktop_state.h"
 #include "host/pointer_paint.h"
 #include "host/shown_picture.h"
 #include "host/web/web_parts.h"
-#include "host/desktop_state.h"
 
 namespace WebBackend {
 
@@ -61,9 +61,7 @@ void ChangedRows(int& Top, int& Bottom) {
 }
 
 // Something that covers the whole picture changed: the palette or the console text.
-bool WholePictureChanged() {
-  return WholeFrameDue || PaletteOrOverlayChangedSinceShown();
-}
+bool WholePictureChanged() { return WholeFrameDue || PaletteOrOverlayChangedSinceShown(); }
 
 EM_BOOL PresentNow(double, void*) {
   FrameAsked = false;

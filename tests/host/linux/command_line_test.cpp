@@ -6,12 +6,12 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <cstdlib>
-#include <optional>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "host/linux/data_folder.h"
@@ -82,34 +82,40 @@ INSTANTIATE_TEST_SUITE_P(
     Options, ReadCommandLineTest,
     ::testing::Values(
         // No arguments: the working directory and the default window, as always.
-        ReadCase{{}, A::Run},
-        ReadCase{{"--data", "mine"}, A::Run, "mine"},
+        ReadCase{{}, A::Run}, ReadCase{{"--data", "mine"}, A::Run, "mine"},
         ReadCase{{"--data=my desk"}, A::Run, "my desk"},
-        ReadCase{{"--data", "-odd"}, A::Run, "-odd"},
-        ReadCase{{"--shipped"}, A::Run, "", true},
+        ReadCase{{"--data", "-odd"}, A::Run, "-odd"}, ReadCase{{"--shipped"}, A::Run, "", true},
         ReadCase{{"--fullscreen"}, A::Run, "", false, "", Display(true, 0, Sharp)},
         ReadCase{{"--scale", "3"}, A::Run, "", false, "", Display(false, 3, Sharp)},
         ReadCase{{"--scale=1"}, A::Run, "", false, "", Display(false, 1, Sharp)},
         ReadCase{{"--scale", "16"}, A::Run, "", false, "", Display(false, 16, Sharp)},
         ReadCase{{"--scale", "fill"}, A::Run, "", false, "", Display(false, 0, Fill)},
         // The last --scale counts.
-        ReadCase{{"--scale", "fill", "--scale", "2"}, A::Run, "", false, "",
-                 Display(false, 2, Sharp)},
-        ReadCase{{"--shipped", "--fullscreen", "--scale", "fill"}, A::Run, "", true, "",
+        ReadCase{
+            {"--scale", "fill", "--scale", "2"}, A::Run, "", false, "", Display(false, 2, Sharp)},
+        ReadCase{{"--shipped", "--fullscreen", "--scale", "fill"},
+                 A::Run,
+                 "",
+                 true,
+                 "",
                  Display(true, 0, Fill)},
         ReadCase{{"--init", "new"}, A::InitFolder, "", false, "new"},
         ReadCase{{"--init=new"}, A::InitFolder, "", false, "new"},
         // --init alone: the person's own desktop; an option after it is no folder.
-        ReadCase{{"--init"}, A::InitFolder},
-        ReadCase{{"--init", "--help"}, A::ShowHelp},
+        ReadCase{{"--init"}, A::InitFolder}, ReadCase{{"--init", "--help"}, A::ShowHelp},
         ReadCase{{"--init", "-"}, A::InitFolder, "", false, "-"},
         ReadCase{{"--own-or-shipped"}, A::Run, "", false, "", {}, "", true},
-        ReadCase{{"--own-or-shipped", "--scale=2"}, A::Run, "", false, "", Display(false, 2, Sharp),
-                 "", true},
+        ReadCase{{"--own-or-shipped", "--scale=2"},
+                 A::Run,
+                 "",
+                 false,
+                 "",
+                 Display(false, 2, Sharp),
+                 "",
+                 true},
         // "--" ends the options; tarn takes no operands after it.
         ReadCase{{"--fullscreen", "--"}, A::Run, "", false, "", Display(true, 0, Sharp)},
-        ReadCase{{"--help"}, A::ShowHelp},
-        ReadCase{{"-h"}, A::ShowHelp},
+        ReadCase{{"--help"}, A::ShowHelp}, ReadCase{{"-h"}, A::ShowHelp},
         ReadCase{{"--version"}, A::ShowVersion},
         ReadCase{{"--data", "d", "--help"}, A::ShowHelp, "d"},
         ReadCase{{"--version", "--help"}, A::ShowHelp},
@@ -128,13 +134,28 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{{"--data"}, A::UsageError, "", false, "", {}, "--data needs a folder"},
         ReadCase{{"--data="}, A::UsageError, "", false, "", {}, "--data needs a folder"},
         ReadCase{{"--init="}, A::UsageError, "", false, "", {}, "--init needs a folder"},
-        ReadCase{{"--", "--help"}, A::UsageError, "", false, "", {},
-                 "unexpected argument \"--help\""},
-        ReadCase{{"--own-or-shipped", "--data", "d"}, A::UsageError, "", false, "", {},
+        ReadCase{
+            {"--", "--help"}, A::UsageError, "", false, "", {}, "unexpected argument \"--help\""},
+        ReadCase{{"--own-or-shipped", "--data", "d"},
+                 A::UsageError,
+                 "",
+                 false,
+                 "",
+                 {},
                  "--data and --own-or-shipped exclude each other"},
-        ReadCase{{"--shipped", "--own-or-shipped"}, A::UsageError, "", false, "", {},
+        ReadCase{{"--shipped", "--own-or-shipped"},
+                 A::UsageError,
+                 "",
+                 false,
+                 "",
+                 {},
                  "--shipped and --own-or-shipped exclude each other"},
-        ReadCase{{"--init", "--own-or-shipped"}, A::UsageError, "", false, "", {},
+        ReadCase{{"--init", "--own-or-shipped"},
+                 A::UsageError,
+                 "",
+                 false,
+                 "",
+                 {},
                  "--init takes no other option"},
         ReadCase{{"--scale"}, A::UsageError, "", false, "", {}, "--scale needs N or fill"},
         ReadCase{{"--scale", "0"}, A::UsageError, "", false, "", {}, "not \"0\""},
@@ -146,13 +167,28 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{{"--scale", "99999999999"}, A::UsageError, "", false, "", {}, "from 1 to 16"},
         ReadCase{{"--scale", "Fill"}, A::UsageError, "", false, "", {}, "not \"Fill\""},
         ReadCase{{"--fullscreen=yes"}, A::UsageError, "", false, "", {}, "takes no value"},
-        ReadCase{{"--data", "d", "--shipped"}, A::UsageError, "", false, "", {},
-                 "exclude each other"},
-        ReadCase{{"--init", "new", "--fullscreen"}, A::UsageError, "", false, "", {},
+        ReadCase{
+            {"--data", "d", "--shipped"}, A::UsageError, "", false, "", {}, "exclude each other"},
+        ReadCase{{"--init", "new", "--fullscreen"},
+                 A::UsageError,
+                 "",
+                 false,
+                 "",
+                 {},
                  "--init DIR takes no other option"},
-        ReadCase{{"--init", "new", "--data", "d"}, A::UsageError, "", false, "", {},
+        ReadCase{{"--init", "new", "--data", "d"},
+                 A::UsageError,
+                 "",
+                 false,
+                 "",
+                 {},
                  "--init DIR takes no other option"},
-        ReadCase{{"--scale", "2", "--init", "new"}, A::UsageError, "", false, "", {},
+        ReadCase{{"--scale", "2", "--init", "new"},
+                 A::UsageError,
+                 "",
+                 false,
+                 "",
+                 {},
                  "--init DIR takes no other option"}),
     ReadCaseName);
 
@@ -438,9 +474,9 @@ void FillUp(const fs::path& Path) {
 
 struct FullDiskCase {
   const char* Name;
-  const char* Size;        // of the disk
-  bool FullBefore;         // filled before --init starts
-  bool FolderThere;        // --init fills an empty folder that was there already
+  const char* Size;  // of the disk
+  bool FullBefore;   // filled before --init starts
+  bool FolderThere;  // --init fills an empty folder that was there already
 };
 
 class InitOntoAFullDiskTest : public ::testing::TestWithParam<FullDiskCase> {};
@@ -449,7 +485,8 @@ TEST_P(InitOntoAFullDiskTest, SaysSoNamingTheFileAndKeepsNothing) {
   const FullDiskCase& C = GetParam();
   ScratchDir Dir;
   SmallDisk Disk(Dir.Path() / "disk", C.Size);
-  if (!Disk.Mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
+  if (!Disk.Mounted)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
   if (C.FullBefore) FillUp(Disk.Place / "filler");
   if (C.FolderThere) fs::create_directory(Disk.Place / "desk");
   const auto Before = Tree(Disk.Place);

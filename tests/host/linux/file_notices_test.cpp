@@ -31,7 +31,11 @@ TEST(FileNotices, EverySaveInAFolderReadFromGivesANotice) {
     std::function<void()> Do;
   } Saves[] = {
       {"written in place", [&] { Dir.Write("info.twc", "Text,x"); }},
-      {"renamed in", [&] { Dir.Write("new", "Text"); fs::rename(Dir.Path() / "new", Dir.Path() / "info.twc"); }},
+      {"renamed in",
+       [&] {
+         Dir.Write("new", "Text");
+         fs::rename(Dir.Path() / "new", Dir.Path() / "info.twc");
+       }},
       {"moved aside", [&] { fs::rename(Dir.Path() / "info.twc", Dir.Path() / "info.twc~"); }},
       {"a font written in place", [&] { Dir.Write("fonts/a.fnt", "y"); }},
       {"a font removed", [&] { fs::remove(Dir.Path() / "fonts/a.fnt"); }},

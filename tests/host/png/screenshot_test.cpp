@@ -151,7 +151,8 @@ TEST_F(PicturesTest, ThePictureIsTheRasterThroughThePaletteInANewFileEachTime) {
   ResetTarn();
   for (int Y = 0; Y < RasterHeight; ++Y)
     for (int X = 0; X < RasterWidth; ++X) SurfaceRaster[Y][X] = uint8_t((X / 8 + Y) & 15);
-  for (int K = 0; K < 16; ++K) SetPaletteEntry(int16_t(K), int16_t(4 * K), int16_t(63 - K), int16_t(K % 3 * 20));
+  for (int K = 0; K < 16; ++K)
+    SetPaletteEntry(int16_t(K), int16_t(4 * K), int16_t(63 - K), int16_t(K % 3 * 20));
   const RgbPicture Want = RasterPicture();
 
   const std::string Prefix = "tarn: F12: the picture is in " + Home() + "/Pictures/tarn-";
@@ -206,27 +207,47 @@ TEST_F(PicturesTest, NeverIntoTheDataFolderAtAnyDepthOrThroughALink) {
   const std::string Root = Dir.Path().string();
   const struct {
     const char* Why;
-    std::string Pictures;                 // what user-dirs.dirs names
-    std::vector<std::pair<std::string, std::string>> Links;  // link, target (under the scratch folder)
-    std::string Refusal;                  // "" : written
+    std::string Pictures;  // what user-dirs.dirs names
+    std::vector<std::pair<std::string, std::string>>
+        Links;            // link, target (under the scratch folder)
+    std::string Refusal;  // "" : written
   } Cases[] = {
       {"beside the data folder", "$HOME/Pictures", {}, ""},
-      {"the data folder itself", Root + "/data", {}, "the pictures folder " + Root + "/data is the data folder"},
-      {"a folder of the data folder", Root + "/data/shots", {},
+      {"the data folder itself",
+       Root + "/data",
+       {},
+       "the pictures folder " + Root + "/data is the data folder"},
+      {"a folder of the data folder",
+       Root + "/data/shots",
+       {},
        "the pictures folder " + Root + "/data/shots lies inside the data folder " + Root + "/data"},
-      {"deep inside it", Root + "/data/fonts/a/b", {},
-       "the pictures folder " + Root + "/data/fonts/a/b lies inside the data folder " + Root + "/data"},
-      {"a link to a folder of it", "$HOME/Shots", {{"home/Shots", "data/fonts/a"}},
+      {"deep inside it",
+       Root + "/data/fonts/a/b",
+       {},
+       "the pictures folder " + Root + "/data/fonts/a/b lies inside the data folder " + Root +
+           "/data"},
+      {"a link to a folder of it",
+       "$HOME/Shots",
+       {{"home/Shots", "data/fonts/a"}},
        "the pictures folder " + Root + "/home/Shots lies inside the data folder " + Root + "/data"},
-      {"a link to it", "$HOME/Shots", {{"home/Shots", "data"}},
+      {"a link to it",
+       "$HOME/Shots",
+       {{"home/Shots", "data"}},
        "the pictures folder " + Root + "/home/Shots is the data folder"},
-      {"reached by a link of the data folder", "$HOME/Pictures", {{"data/fonts/a/pics", "home/Pictures"}},
+      {"reached by a link of the data folder",
+       "$HOME/Pictures",
+       {{"data/fonts/a/pics", "home/Pictures"}},
        "the pictures folder " + Root + "/home/Pictures lies inside the data folder " + Root +
            "/data through its link " + Root + "/data/fonts/a/pics"},
-      {"reached by a link to a folder above it", "$HOME/Pictures", {{"data/up", "home"}},
+      {"reached by a link to a folder above it",
+       "$HOME/Pictures",
+       {{"data/up", "home"}},
        "the pictures folder " + Root + "/home/Pictures lies inside the data folder " + Root +
            "/data through its link " + Root + "/data/up"},
-      {"a link of the data folder elsewhere", "$HOME/Pictures", {{"data/other", "home/.config"}}, ""},
+      {"a link of the data folder elsewhere",
+       "$HOME/Pictures",
+       {{"data/other", "home/.config"}},
+       ""},
   };
   for (const auto& C : Cases) {
     fs::current_path(Dir.Path());
@@ -234,8 +255,10 @@ TEST_F(PicturesTest, NeverIntoTheDataFolderAtAnyDepthOrThroughALink) {
     fs::remove_all(Dir.Path() / "home/Shots");
     fs::create_directories(Dir.Path() / "data/fonts/a/b");
     fs::create_directories(Dir.Path() / "data/shots");
-    for (const auto& [Link, Target] : C.Links) fs::create_directory_symlink(Dir.Path() / Target, Dir.Path() / Link);
-    for (const auto& Entry : fs::recursive_directory_iterator(Dir.Path() / "home/Pictures")) fs::remove(Entry.path());
+    for (const auto& [Link, Target] : C.Links)
+      fs::create_directory_symlink(Dir.Path() / Target, Dir.Path() / Link);
+    for (const auto& Entry : fs::recursive_directory_iterator(Dir.Path() / "home/Pictures"))
+      fs::remove(Entry.path());
     UserDirs("XDG_PICTURES_DIR=\"" + C.Pictures + "\"\n");
     fs::current_path(Dir.Path() / "data");
     const std::string Line = SaveScreenshot();

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "host/console_font.h"
 #include "host/png/png_io.h"
-#include "platform/mouse_driver.h"
 #include "host/sdl/sdl_fixture.h"
+#include "platform/console.h"
+#include "platform/mouse_driver.h"
 
 namespace {
 
@@ -83,13 +83,16 @@ TEST_F(SdlBackend, KeysReachTheBufferAsAPcGivesThem) {
       {"Alt+F4", {KeyDown(SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT)}, {Ext(107)}},
       {"keypad 8, Num Lock off", {KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8)}, {Ext(72)}},
       {"keypad 8, Num Lock on, comes as text",
-       {KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), Text("8")}, {"8"}},
+       {KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), Text("8")},
+       {"8"}},
       {"Ctrl+A", {KeyDown(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL)}, {"\x01"}},
       {"Ctrl+Z", {KeyDown(SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL)}, {"\x1a"}},
       {"Alt+X, its text swallowed",
-       {KeyDown(SDL_SCANCODE_X, SDLK_x, KMOD_LALT), Text("x")}, {Ext(45)}},
+       {KeyDown(SDL_SCANCODE_X, SDLK_x, KMOD_LALT), Text("x")},
+       {Ext(45)}},
       {"AltGr+Q types its character",
-       {KeyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), Text("@")}, {"@"}},
+       {KeyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), Text("@")},
+       {"@"}},
       {"a letter comes as its text", {KeyDown(SDL_SCANCODE_A, SDLK_a), Text("a")}, {"a"}},
       {"text in the PC code page", {Text("\xC3\xA9"), Text("\xC3\x9F")}, {"\x82", "\xE1"}},
       {"a character the code page lacks", {Text("\xE2\x82\xAC")}, {}},
@@ -162,9 +165,7 @@ TEST_F(SdlBackend, ThePointerComesBackOnTheRasterPixelItWasMovedTo) {
   const struct {
     int Width, Height;
   } Windows[] = {{640, 480}, {1280, 960}, {1000, 480}, {640, 700}, {1000, 700}, {1917, 1083}};
-  const struct {
-    int32_t X, Y;
-  } Points[] = {{0, 0}, {639, 479}, {320, 240}, {1, 478}, {638, 1}};
+  const struct { int32_t X, Y; } Points[] = {{0, 0}, {639, 479}, {320, 240}, {1, 478}, {638, 1}};
   for (DisplayScaling Scaling : {DisplayScaling::Sharp, DisplayScaling::Fill}) {
     RequestedDisplay.Scaling = Scaling;
     for (const auto& W : Windows) {
@@ -191,8 +192,8 @@ TEST_F(SdlBackend, OutsideThePictureThePointerLiesOffTheRaster) {
   const struct {
     int WindowX, WindowY;
     int32_t X, Y;
-  } Cases[] = {{0, 10, -180, 10}, {179, 10, -1, 10}, {180, 10, 0, 10}, {819, 479, 639, 479},
-               {820, 0, 640, 0}, {999, 0, 819, 0}};
+  } Cases[] = {{0, 10, -180, 10},    {179, 10, -1, 10}, {180, 10, 0, 10},
+               {819, 479, 639, 479}, {820, 0, 640, 0},  {999, 0, 819, 0}};
   for (const auto& C : Cases) {
     SDL_WarpMouseInWindow(SdlWindow(), C.WindowX, C.WindowY);
     int32_t X, Y;
@@ -217,11 +218,11 @@ TEST(SdlLetterbox, SharpAtWholeFactorsFillAtAny) {
       {Sharp, 1000, 700, {180, 110, 640, 480}},  // not 1.46 times: once, centred
       {Sharp, 1000, 480, {180, 0, 640, 480}},
       {Sharp, 640, 700, {0, 110, 640, 480}},
-      {Sharp, 1279, 959, {319, 239, 640, 480}},  // a pixel short of twice
+      {Sharp, 1279, 959, {319, 239, 640, 480}},   // a pixel short of twice
       {Sharp, 1920, 1080, {320, 60, 1280, 960}},  // a full-HD screen
       {Sharp, 3840, 2160, {640, 120, 2560, 1920}},
       {Sharp, 1921, 1441, {0, 0, 1920, 1440}},  // an odd pixel left over goes right and down
-      {Sharp, 320, 240, {0, 0, 320, 240}},  // smaller: scaled down to fit
+      {Sharp, 320, 240, {0, 0, 320, 240}},      // smaller: scaled down to fit
       {Sharp, 639, 480, {0, 0, 639, 479}},
       {Sharp, 500, 600, {0, 112, 500, 375}},
       {Sharp, 1000, 400, {233, 0, 533, 400}},
@@ -349,7 +350,7 @@ TEST_F(SdlBackend, ASharpPictureStandsCentredAtAWholeFactorAFilledOneFills) {
   const struct {
     int X, Y;
     uint32_t Colour;
-  } Sharp[] = {{180, 110, Red},  {181, 110, Blue},  {181, 111, Red}, {182, 111, Blue},
+  } Sharp[] = {{180, 110, Red},   {181, 110, Blue},  {181, 111, Red}, {182, 111, Blue},
                {179, 110, Black}, {180, 109, Black}, {819, 589, Red}, {818, 589, Blue},
                {820, 589, Black}, {819, 590, Black}, {0, 0, Black},   {999, 699, Black}};
   for (const auto& P : Sharp) EXPECT_EQ(WindowPixel(P.X, P.Y), P.Colour) << P.X << ", " << P.Y;

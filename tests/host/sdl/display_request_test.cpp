@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "platform/backend.h"
-#include "host/sdl/backend_sdl.h"
 #include "host/linux/display_request.h"
+#include "host/sdl/backend_sdl.h"
+#include "platform/backend.h"
 
 namespace {
 

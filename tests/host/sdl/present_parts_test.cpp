@@ -25,7 +25,6 @@ class PresentParts : public SdlFixture {
 
 constexpr uint32_t Green = Argb(0, 0xAA, 0), Red = Argb(0xAA, 0, 0), Blue = Argb(0, 0, 0xAA);
 
-
 TEST_F(PresentParts, ChangedRowsReachTheFrameAndTheWindowTheRestStays) {
   FillBox(0, 100, 639, 101, 4);
   PutPixel(5, 300, 1);
@@ -36,8 +35,8 @@ TEST_F(PresentParts, ChangedRowsReachTheFrameAndTheWindowTheRestStays) {
     int X, Y;
     uint32_t Colour;
   } Cases[] = {
-      {10, 99, Green}, {10, 100, Red}, {639, 101, Red}, {10, 102, Green},
-      {5, 300, Blue},  {6, 300, Green}, {0, 0, Green},  {639, 479, Green},
+      {10, 99, Green}, {10, 100, Red},  {639, 101, Red}, {10, 102, Green},
+      {5, 300, Blue},  {6, 300, Green}, {0, 0, Green},   {639, 479, Green},
   };
   for (const auto& C : Cases) {
     EXPECT_EQ(SdlFrame[C.Y][C.X], C.Colour) << "frame at (" << C.X << ", " << C.Y << ")";
@@ -133,8 +132,8 @@ TEST_F(PresentParts, OnlyWhatChangedIsHandedToTheDisplay) {
   const int64_t Changed = PixelsChanged(Before);
   const int64_t Bytes = BytesOfAPump();
   EXPECT_GT(Bytes, 0);
-  EXPECT_LE(Bytes, 4 * Changed * 16) << "a drag step hands " << Bytes << " bytes for " << Changed
-                                     << " pixels changed";
+  EXPECT_LE(Bytes, 4 * Changed * 16)
+      << "a drag step hands " << Bytes << " bytes for " << Changed << " pixels changed";
   for (const auto& [X, Y] : {std::pair{50, 50}, {400, 200}, {54, 53}, {404, 203}, {54, 120}})
     EXPECT_EQ(WindowPixel(2 * X, 2 * Y), SurfaceRaster[Y][X] == 7 ? Argb(0xAA, 0xAA, 0xAA) : Green)
         << X << ", " << Y;
@@ -148,7 +147,8 @@ TEST_F(PresentParts, OnlyWhatChangedIsHandedToTheDisplay) {
 std::vector<uint32_t> AsSdlScalesIt(int Width, int Height, DisplayScaling Scaling) {
   SDL_Surface* Frame = SDL_CreateRGBSurfaceWithFormatFrom(SdlFrame, RasterWidth, RasterHeight, 32,
                                                           RasterWidth * 4, SDL_PIXELFORMAT_RGB888);
-  SDL_Surface* Window = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* Window =
+      SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888);
   SDL_FillRect(Window, nullptr, 0);
   const SdlPictureBox Box = SdlLetterbox(Width, Height, Scaling);
   SDL_Rect Where{Box.X, Box.Y, Box.Width, Box.Height};
@@ -157,7 +157,8 @@ std::vector<uint32_t> AsSdlScalesIt(int Width, int Height, DisplayScaling Scalin
   for (int Y = 0; Y < Height; ++Y)
     for (int X = 0; X < Width; ++X)
       Pixels[size_t(Y) * Width + X] =
-          static_cast<const uint32_t*>(Window->pixels)[size_t(Y) * Window->pitch / 4 + X] | 0xFF000000u;
+          static_cast<const uint32_t*>(Window->pixels)[size_t(Y) * Window->pitch / 4 + X] |
+          0xFF000000u;
   SDL_FreeSurface(Window);
   SDL_FreeSurface(Frame);
   return Pixels;

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/backend.h"
-#include "host/sdl/backend_sdl.h"
-#include "platform/console.h"
 #include "host/linux/display_request.h"
+#include "host/sdl/backend_sdl.h"
+#include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
 
@@ -83,6 +83,7 @@ inline uint32_t WindowPixel(int X, int Y) {
   const SDL_Surface* S = SDL_GetWindowSurface(SdlWindow());
   EXPECT_NE(S, nullptr) << SDL_GetError();
   if (!S || X < 0 || Y < 0 || X >= S->w || Y >= S->h) return 0;
-  std::memcpy(&Pixel, static_cast<const uint8_t*>(S->pixels) + size_t(Y) * S->pitch + size_t(X) * 4, 4);
+  std::memcpy(&Pixel, static_cast<const uint8_t*>(S->pixels) + size_t(Y) * S->pitch + size_t(X) * 4,
+              4);
   return Pixel | 0xFF000000u;
 }
