@@ -38,12 +38,17 @@ if [ "$check" = 0 ]; then
   "$tool" -i -- "${files[@]}"
   exit
 fi
-bad=()
-for f in "${files[@]}"; do
-  "$tool" --dry-run -Werror -- "$f" >/dev/null 2>&1 || bad+=("$f")
-done
-if [ ${#bad[@]} -gt 0 ]; then
+# One run over all files: clang-format names each line that differs as
+# FILE:LINE:COL: error: ...
+out=$("$tool" --dry-run -Werror -- "${files[@]}" 2>&1)
+status=$?
+bad=$(printf '%s\n' "$out" | sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u)
+if [ -n "$bad" ]; then
   echo "FAIL: not in Tarn's style (make format lays them out):"
-  printf '  %s\n' "${bad[@]}"
+  printf '  %s\n' $bad
+  exit 1
+fi
+if [ "$status" != 0 ]; then
+  printf 'FAIL: clang-format failed:\n%s\n' "$out"
   exit 1
 fi
