@@ -44,7 +44,7 @@ RPM_CHECKS  := rpmbuild
 TEST_CHECKS := pc:gtest Xvfb xdotool xwd convert desktop-file-validate appstreamcli git
 # The page: emscripten (with node and python3); its tests add Chromium, Firefox ESR, npm (for
 # puppeteer-core) and GoogleTest's sources.
-WEB_PACKAGES      := emscripten
+WEB_PACKAGES      := emscripten groff-base
 WEB_TEST_PACKAGES := chromium firefox-esr libgtest-dev
 CMAKE_ARGS  ?=
 SANITIZE    := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer

@@ -133,6 +133,12 @@ set(TARN_WORKSHOP_PAGE_FILES workshop_page.js check_worker.js)
 foreach(f ${TARN_WORKSHOP_PAGE_FILES})
   tarn_site_file(${f} TARN_WORKSHOP_SITE_FILES)
 endforeach()
+# The help beside the editor: tarn(5)'s section on content files, as groff sets it.
+add_custom_command(OUTPUT ${TARN_SITE}/content_help.txt
+  COMMAND sh ${TARN_WEB}/content_help.sh ${CMAKE_SOURCE_DIR}/docs/man/tarn.5.in
+    ${TARN_SITE}/content_help.txt
+  DEPENDS ${TARN_WEB}/content_help.sh ${CMAKE_SOURCE_DIR}/docs/man/tarn.5.in VERBATIM)
+list(APPEND TARN_WORKSHOP_SITE_FILES ${TARN_SITE}/content_help.txt)
 add_custom_target(tarn_workshop_page ALL DEPENDS tarn_check_web ${TARN_WORKSHOP_SITE_FILES})
 
 # The workshop beside the desktop: the editor, files in and out (workshop.js).
@@ -231,6 +237,8 @@ tarn_browser_test(web_folder_in folder_in_test.js ${TARN_SITE} ${TARN_SHOT} ${CM
   ${TARN_BROWSER_MODULES})
 # What the workshop keeps in the browser: drafts, each file's undo, two pages, no room.
 tarn_browser_test(web_keep keep_test.js ${TARN_SITE} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
+# The help beside the editor, against tarn(5) as man shows it; findings as links.
+tarn_browser_test(web_help help_test.js ${TARN_SITE} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 # The tests' own temporary files, gone however a test ends.
 tarn_browser_test(web_temp temp_test.js ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 endif()

@@ -144,7 +144,19 @@ function showFindings(result, name) {
   list.replaceChildren(...shop.findings.map(f => {
     const item = document.createElement("li");
     item.className = f.kind;
-    item.textContent = f.text;
+    if (f.line) {
+      // A finding with a place is a link to it: the cursor goes on its line.
+      const link = document.createElement("a");
+      link.href = "#editor";
+      link.textContent = f.text;
+      link.addEventListener("click", event => {
+        event.preventDefault();
+        if (shop.tab === name && shop.editor) shop.editor.goTo({ line: f.line, column: f.column });
+      });
+      item.append(link);
+    } else {
+      item.textContent = f.text;
+    }
     return item;
   }));
   markEditor();
@@ -515,6 +527,7 @@ async function setUp() {
     onRefused: chars => say(`Left out: ${chars}: no such character in the PC code page.`, true),
   });
   wireButtons();
+  showHelp();
   // Nothing typed is lost on a tab switch, a reload or a closed page; closing the
   // page while anything is not saved asks first.
   document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") keepAll(); });
@@ -534,6 +547,17 @@ async function setUp() {
   if (shop.linkProblem) say(shop.linkProblem, true);
   else if (shop.openedFromLink) say("The link's folder was opened.");
   else if (shop.drafts.size) say(`Drafts kept from before, not saved: ${[...shop.drafts.keys()].join(", ")}.`);
+}
+
+// The help beside the editor: tarn(5)'s section on content files, as the build set
+// it. Without it (a server that lacks the file) there is no help, and no word.
+async function showHelp() {
+  try {
+    const response = await fetch("content_help.txt");
+    if (!response.ok) return;
+    $("help-text").textContent = await response.text();
+    $("help").hidden = false;
+  } catch {}
 }
 
 // The workshop comes once the first picture is up: the desktop waits on none of it.

@@ -36,6 +36,7 @@ import { editorPlaceOfTarnPlace, tarnPlaceOfOffset } from "./places.mjs";
 //                     kind "fault" (the default), "error" or "warning"; mark([]) clears;
 //                     reveal puts the cursor on the first and scrolls to it
 //   cursorPlace()     Tarn's {line, column} of the cursor
+//   goTo(place)       the cursor on Tarn's {line, column} (column 1 when none), in view
 //   flush()           a pause that is due runs now (before switching files, say)
 //   focus(), destroy()
 export function createEditor({
@@ -114,6 +115,11 @@ export function createEditor({
       const update = { effects: setMarks.of(marks) };
       if (reveal && marks.length) Object.assign(update, { selection: { anchor: marks[0].at }, scrollIntoView: true });
       view.dispatch(update);
+    },
+    goTo(place) {
+      const at = editorPlaceOfTarnPlace(shown(), { column: 1, ...place }).position;
+      view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+      view.focus();
     },
     cursorPlace() {
       const now = shown();
