@@ -160,7 +160,7 @@ const cases = [
     if (!info.length || info.some(line => line.includes("$"))) throw new Error(`window 1's lines: ${JSON.stringify(info)}`);
     expectEqual(await linesOf(page, 2), ["It shows no text: it is not the active window."], "window 2 now");
   }],
-  ["a broken file's report in the assertive region, gone on Start again", async ({ url }) => {
+  ["a broken file's report in the assertive region, gone on Start again; Esc is no fault", async ({ url }) => {
     const page = await open(url);
     await brokenReport(page);
     const said = await page.evaluate(() => {
@@ -178,6 +178,11 @@ const cases = [
     await page.click("#again");
     await page.waitForFunction(() => tarn.state === "running" &&
       document.querySelector("#desktop-words [role=alert]").textContent === "", { timeout: 10000 });
+    await page.focus("#stage canvas");
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => tarn.state === "ended", { timeout: 10000 });
+    expectEqual(await page.evaluate(() => [tarn.consoleText().trim().split("\r\n").pop(),
+      document.querySelector("#desktop-words [role=alert]").textContent]), ["Shutdown complete.", ""], "after Esc");
   }],
   ["the tabs: roles, the panel they control, the arrow keys; the editor named", async ({ url }) => {
     const page = await open(url);

@@ -37,12 +37,13 @@ function show(holder, words) {
   }
 }
 
-// The report of a fault: what the console says of it, and the line that says where.
+// The report of a fault, when the run ended in one (not in "Shutdown complete."):
+// the console's last line, and the lines that say where.
 function report(tarn) {
-  const places = tarn.placeLines();
-  if (!places.length) return "";
   const lines = tarn.consoleText().split(/\r\n|\r|\n/).filter(line => line.trim());
-  return [lines[lines.length - 1] || "", ...places].join("\n");
+  const last = lines[lines.length - 1] || "";
+  if (last === "Shutdown complete.") return "";
+  return [last, ...tarn.placeLines()].join("\n");
 }
 
 export function joinDesktopWords(tarn, stage) {
