@@ -22,7 +22,6 @@ struct WindowWords {
   std::string File;  // the content file the window shows
   bool Active = false;
   std::vector<DrawnLine> Lines;  // empty while the window shows no text
-  bool operator==(const WindowWords&) const = default;
 };
 
 // By window number, for the windows the desktop has shown a content file in.
