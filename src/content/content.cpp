@@ -5,6 +5,7 @@
 #include "platform/fault_place.h"
 #include "platform/files.h"
 #include "platform/held_reads.h"
+#include "platform/window_words.h"
 #include "text/render.h"
 #include "wm/drag.h"
 #include "wm/windows.h"
@@ -54,6 +55,8 @@ static void ReadAndShow(const std::string& File, int16_t Window) {
       int16_t Y = Sum16(WinY1[Window], OffsetY, 20, OffsetYStart, "the y offset" + Place);
       int16_t Attr = 0;
       DrawText(Text, X, Y, Colour, Font, Attr);
+      // A font caught while being saved is drawn again next pass: the words wait for it.
+      if (!LastReadHeldBack()) NoteWindowLines(Window, LastTextLines());
     }
   }
   CloseAllFiles();
@@ -62,5 +65,6 @@ static void ReadAndShow(const std::string& File, int16_t Window) {
 // A person edits these files while the desktop runs: one caught in the middle of a
 // save draws nothing this pass and is read again on the next.
 void ShowContent(const std::string& File, int16_t Window) {
+  NoteWindowFile(Window, File, Window == ActiveWin);
   ReadWhileSaving(File, [&] { ReadAndShow(File, Window); });
 }

@@ -10,6 +10,7 @@
 //   The files: FailureHeld (a held fault wants passes within its grace),
 //     FoldersRead and FilesRead (what to watch for change notices).
 //   Faults: ErrorText and the error numbers, for the host's own reports.
+//   In words: ShownWords and ShownWordsVersion, each window's file and lines.
 #pragma once
 #include "platform/console.h"
 #include "platform/fatal.h"
@@ -18,4 +19,5 @@
 #include "platform/mouse_driver.h"
 #include "platform/pointer_shape.h"
 #include "platform/surface.h"
+#include "platform/window_words.h"
 #include "shell/shell.h"

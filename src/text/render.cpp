@@ -107,6 +107,13 @@ static void DrawGlyphRows(int32_t PenX, int32_t PenY, int32_t First, int32_t Cou
 
 static bool FoundFont;
 bool LastTextFoundFont() { return FoundFont; }
+static std::vector<DrawnLine> LastLines;
+const std::vector<DrawnLine>& LastTextLines() { return LastLines; }
+
+// The character a glyph draws, for the lines in words.
+static char GlyphText(int16_t Glyph) {
+  return Glyph >= 0 && Glyph <= '~' - ' ' ? char(' ' + Glyph) : SubstituteText;
+}
 
 // The drawing itself, with the font of that name; nothing when there is none.
 static void DrawWithFont(const std::string& Text, int16_t X, int16_t Y, int16_t& Colour,
@@ -120,6 +127,7 @@ static void DrawWithFont(const std::string& Text, int16_t X, int16_t Y, int16_t&
       X == -1 || X == -2 ? AlignedStartX(X, AlignWidth, MeasureWidestLine(Text, Font)) : X;
   int32_t PenX = StartX, PenY = Y;
   std::vector<uint16_t> Masks;  // one row array for the whole call
+  std::vector<DrawnLine> Lines{{StartX, Y, {}}};
 
   for (int32_t At = 0; At < Length;) {
     const TextStep Step = NextTextStep(Text, Length, At);
@@ -130,6 +138,7 @@ static void DrawWithFont(const std::string& Text, int16_t X, int16_t Y, int16_t&
         CheckGlyphRows(A);
         PenX = StartX;
         PenY = Plus(PenY, A.Rows);
+        Lines.push_back({PenX, PenY, {}});
         break;
       }
       case TextStep::Toggle: TextAttr = int16_t(TextAttr ^ Step.Value); break;
@@ -157,10 +166,12 @@ static void DrawWithFont(const std::string& Text, int16_t X, int16_t Y, int16_t&
         if (TextAttr & AttrUnderline)
           PenLine(PenX, Plus(PenY, G.Rows - 2), Plus(PenX, G.Advance), Colour, 0xFFFF);
         PenX = Plus(PenX, G.Advance);
+        Lines.back().Text += GlyphText(Step.Value);
         break;
       }
     }
   }
+  LastLines = std::move(Lines);
   CloseAllFiles();
 }
 
@@ -170,6 +181,7 @@ void DrawText(const std::string& Text, int16_t& X, int16_t& Y, int16_t& Colour,
   FontName = FontPath(Name);
   const int16_t EntryAttr = TextAttr;
   FoundFont = false;
+  LastLines.clear();
   // A font rewritten in place can be read half written; what is drawn from it is
   // then left as it stands, and the next call reads it again.
   ReadWhileSaving(FontName, [&] { DrawWithFont(Text, X, Y, Colour, Name, TextAttr); });

@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/window_words.h"
 
 enum : int16_t { AttrBold = 1, AttrUnderline = 2, AttrItalic = 4 };
 // The width that x = -1 (centre) and x = -2 (right-align) align against: the
@@ -17,6 +20,9 @@ void DrawText(const std::string& Text, int16_t& X, int16_t& Y, int16_t& Colour,
 // True when the last DrawText found its font: it was there, not empty, and began
 // with a font's header (it may still have failed further on).
 bool LastTextFoundFont();
+// The lines the last DrawText drew, in order, each where its pen started: none
+// when it found no font or was held back by a font being saved.
+const std::vector<DrawnLine>& LastTextLines();
 
 // One step of the walk over a text, shared by drawing and measuring.
 struct TextStep {

@@ -1,6 +1,7 @@
 #include "wm/windows.h"
 
 #include "platform/surface.h"
+#include "platform/window_words.h"
 #include "text/render.h"
 
 int16_t WinX1[WindowSlots], WinY1[WindowSlots], WinX2[WindowSlots], WinY2[WindowSlots];
@@ -9,6 +10,7 @@ int16_t ActiveWin;
 void RedrawWindow(int16_t Win) {
   if (Win < 0 || Win >= WindowSlots) return;
   if (WinX1[Win] == 0 && WinX2[Win] == 0) return;  // an empty slot
+  ForgetWindowLines(Win);                          // the face covers the text
   DrawWindow(WinX1[Win], WinY1[Win], WinX2[Win], WinY2[Win], "");
 }
 

@@ -14,6 +14,7 @@
 #include "platform/held_reads.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
+#include "platform/window_words.h"
 #include "shell/shell.h"
 #include "wm/desk.h"
 #include "wm/drag.h"
@@ -40,6 +41,7 @@ void ResetTarn() {
   ActiveWin = 0;
   Dragging = DragWin = DragOffX1 = DragOffY1 = DragOffX2 = DragOffY2 = 0;
   DragLastX = DragLastY = 0;
+  ForgetShownWords();
 }
 
 std::optional<int> RunToStop(const std::function<void()>& Body) {

@@ -100,6 +100,7 @@ void RunPass() {
   const bool Going = RunToEnd([] { MainLoopPass(); });
   InPass = false;
   if (!Going) return;
+  TellShownWords();
   if (PictureChanged()) PresentAtNextFrame();
   ScheduleNextPass();
 }

@@ -21,11 +21,15 @@
 //                               bytes, or as a string of one character a byte),
 //                               and the lines that say where a fault lies
 //   tarn.toggleFullscreen()
-//   tarn.events                 "started", "console" and "ended" events
+//   tarn.shownWords()           what the desktop shows, in words: each window's
+//                               file and the lines drawn into it (desktop_words.js)
+//   tarn.events                 "started", "console", "words" and "ended" events
 //
 // An ES module: it sets window.tarn and exports the same object, and startPage(),
 // which the page's entry calls once (workshop_page.js on the site, one_file.js on
 // the one-file page). Nothing else of it is global.
+import { joinDesktopWords } from "./desktop_words.js";
+
 const Width = 640, Height = 480;
 
 export const tarn = (() => {
@@ -51,6 +55,7 @@ export const tarn = (() => {
     state: "starting",
     consoleBytes: new Uint8Array(0),
     placeLines: [],
+    words: [],            // the desktop's own record of what it shows, in words
     codePage: null,       // the Unicode character of each console byte
     image: null,          // an ImageData over the module's picture
     firstPictureAt: null,
@@ -78,6 +83,11 @@ export const tarn = (() => {
       tarnConsole: bytes => { if (page.desktop === module) writeConsole(bytes); },
       tarnDiagnostic: line => { if (page.desktop === module) writePlace(line); },
       tarnEnded: () => { if (page.desktop === module) setState("ended"); },
+      tarnWords: json => {
+        if (page.desktop !== module) return;
+        page.words = JSON.parse(json);
+        events.dispatchEvent(new Event("words"));
+      },
       print: line => console.log(line),
       printErr: line => console.warn(line),
     };
@@ -396,11 +406,13 @@ export const tarn = (() => {
     consoleBytes: () => page.consoleBytes.slice(),
     consoleText: () => textOf(page.consoleBytes),
     placeLines: () => page.placeLines.slice(),
+    shownWords: () => structuredClone(page.words),
     toggleFullscreen,
     timedPasses: count => page.desktop._WebTimedPasses(count),
   };
 })();
 window.tarn = tarn;
+joinDesktopWords(tarn, document.getElementById("stage"));
 
 // The first run: on the files firstFolder() gives (a promise of [{name, bytes}]), or
 // on the shipped data when it gives none or fails.

@@ -41,14 +41,14 @@ target_include_directories(tarn_shipped_data PRIVATE src)
 
 set(TARN_WEB_OBJECTS $<TARGET_OBJECTS:tarn_host_web> $<TARGET_OBJECTS:tarn_shipped_data>
   $<TARGET_OBJECTS:tarn_host> $<TARGET_OBJECTS:tarn_core>)
-set(TARN_WEB_EXPORTS _WebStart,_WebLeave,_WebPointer,_WebWake,_WebRaster,_WebPalette,_WebCodePage,_WebTimedPasses,_WebWriteFile,_WebRemoveFile,_WebReadFile,_WebListFiles,_WebRemoveAllFiles,_WebWriteShippedFiles,_malloc,_free)
+set(TARN_WEB_EXPORTS _WebStart,_WebLeave,_WebPointer,_WebWake,_WebRaster,_WebPalette,_WebCodePage,_WebTimedPasses,_WebShownWords,_WebWriteFile,_WebRemoveFile,_WebReadFile,_WebListFiles,_WebRemoveAllFiles,_WebWriteShippedFiles,_malloc,_free)
 # One page's module: made anew for every start (createTarn), no main(), its file
 # system WasmFS, in the module itself (emscripten's JavaScript one costs a pass
 # more than the rest of it). Its memory grows, as the files are in it: a folder the
 # page takes is up to 16 MB, more than the memory a module starts with.
 set(TARN_WEB_LINK ${TARN_WEB_FLAGS} -sWASMFS --no-entry -sMODULARIZE=1 -sEXPORT_NAME=createTarn -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=[${TARN_WEB_EXPORTS}]
-  -sINCOMING_MODULE_JS_API=[tarnOpenCanvas,tarnPresent,tarnConsole,tarnDiagnostic,tarnEnded,preRun,print,printErr])
+  -sINCOMING_MODULE_JS_API=[tarnOpenCanvas,tarnPresent,tarnConsole,tarnDiagnostic,tarnEnded,tarnWords,preRun,print,printErr])
 
 # The static folder.
 set(TARN_SITE ${CMAKE_BINARY_DIR}/site)
@@ -64,7 +64,8 @@ add_custom_command(TARGET tarn_web POST_BUILD
 # The page's scripts are ES modules: each entry (workshop_page.js on the site,
 # one_file.js on the one-file page) bundled with page.js and what else it imports,
 # one file a page.
-set(TARN_PAGE_MODULES ${TARN_WEB}/page.js ${TARN_WEB}/workshop/keep.mjs)
+set(TARN_PAGE_MODULES ${TARN_WEB}/page.js ${TARN_WEB}/desktop_words.js ${TARN_WEB}/tab_keys.js
+  ${TARN_WEB}/workshop/keep.mjs)
 function(tarn_site_file f out)
   set(imports)
   if(f STREQUAL "workshop_page.js")
@@ -239,6 +240,9 @@ tarn_browser_test(web_folder_in folder_in_test.js ${TARN_SITE} ${TARN_SHOT} ${CM
 tarn_browser_test(web_keep keep_test.js ${TARN_SITE} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 # The help beside the editor, against tarn(5) as man shows it; findings as links.
 tarn_browser_test(web_help help_test.js ${TARN_SITE} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
+# The page for everyone: the desktop in words, the tabs' keys, axe-core in each state.
+tarn_browser_test(web_a11y a11y_test.js ${TARN_SITE} ${CMAKE_BINARY_DIR}/tarn.html ${CMAKE_SOURCE_DIR}
+  ${TARN_BROWSER_MODULES})
 # The tests' own temporary files, gone however a test ends.
 tarn_browser_test(web_temp temp_test.js ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 endif()

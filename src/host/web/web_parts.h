@@ -33,6 +33,10 @@ void ForgetPresented();
 void OpenKeys();
 void CloseKeys();
 
+// What the desktop shows, in words (backend_web_words.cpp): told to the page
+// after a pass that changed it.
+void TellShownWords();
+
 // The loop (backend_web_loop.cpp).
 // A key, the pointer or the page's return came: the pass runs now.
 void HostEvent();

@@ -15,6 +15,7 @@
 // imports, so that the kept folder is read before workshop.js has loaded.
 import { tarn, startPage } from "./page.js";
 import { readKept } from "./workshop/keep.mjs";
+import { joinTabKeys } from "./tab_keys.js";
 
 const Editable = ["info.twc", "app2.twc", "defpal.tcr"];
 const PaletteName = "defpal.tcr";
@@ -443,6 +444,7 @@ async function droppedOf(items) {
 }
 
 function wireButtons() {
+  joinTabKeys(document.querySelector("#workshop .tabs"), $("file-panel"));
   for (const button of document.querySelectorAll("#workshop .tabs button"))
     button.addEventListener("click", () => showTab(button.dataset.file));
   $("save").addEventListener("click", () => save(shop.tab, shop.editor.bytes()));
@@ -525,6 +527,7 @@ async function setUp() {
     onPause: pause,
     onSave: bytes => save(shop.tab, bytes),
     onRefused: chars => say(`Left out: ${chars}: no such character in the PC code page.`, true),
+    label: "The file's text",
   });
   wireButtons();
   showHelp();

@@ -42,6 +42,7 @@ import { editorPlaceOfTarnPlace, tarnPlaceOfOffset } from "./places.mjs";
 export function createEditor({
   parent, codePage, bytes = new Uint8Array(0), pauseMs = 500,
   onChange = () => {}, onPause = () => {}, onSave = () => {}, onRefused = () => {},
+  label = "Text",
 }) {
   const page = asCodePage(codePage);
   let file = bytes, edited = false, timer = null;
@@ -71,6 +72,7 @@ export function createEditor({
       return fit.text;
     }),
     EditorView.lineWrapping,
+    EditorView.contentAttributes.of({ "aria-label": label }),
     placeMarks,
     theme,
     EditorView.updateListener.of(update => {
