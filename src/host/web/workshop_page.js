@@ -37,6 +37,7 @@ const shop = {
   forgetKeptDrafts: false,  // a link's folder was opened in place of them
   tab: "app2.twc",
   editor: null,
+  fonts: null,           // the fonts tab (workshop.js's createFontEditor)
   inEditor: null,        // the file the editor holds, once it holds one
   checker: null,
   lastCheck: 0,
@@ -264,6 +265,7 @@ function showTab(name) {
   const fonts = name === "fonts/";
   $("editor").hidden = fonts;
   $("fonts").hidden = !fonts;
+  $("font-editor").hidden = !fonts;
   $("save").disabled = fonts;
   $("findings").replaceChildren();
   shop.findings = [];
@@ -278,6 +280,7 @@ function showTab(name) {
       }
       return row;
     }));
+    shop.fonts.show().catch(error => say(`The fonts could not be shown: ${error.message}`, true));
   } else {
     const bytes = shop.drafts.get(name) || fileBytes(name);
     shop.editor.open(name, bytes);
@@ -318,6 +321,7 @@ function started() {
 // A new folder for the page: the desktop started on it, kept, in the editor.
 // The drafts are forgotten with the old folder (asked for before).
 async function useFolder(files, what) {
+  if (shop.fonts) shop.fonts.flush();
   clearTimeout(shop.draftTimer), shop.draftTimer = null;
   shop.drafts.clear(), shop.draftsDue.clear(), shop.unkept.clear();
   // The editor's text belongs to the folder being left: no pause of it due yet may
@@ -513,6 +517,11 @@ async function setUp() {
     onPause: pause,
     onSave: bytes => save(shop.tab, bytes),
     onRefused: chars => say(`Left out: ${chars}: no such character in the PC code page.`, true),
+  });
+  shop.fonts = shop.W.createFontEditor({
+    parent: $("font-editor"), files: () => shop.folder, save, say, restart: () => tarn.restart(),
+    loadFontModule: () => (window.createTarnFont ? Promise.resolve() : loadScript("tarn-font.js")).then(() => createTarnFont()),
+    nameProblem: shop.W.nameProblem, offerDownload: shop.W.offerDownload,
   });
   wireButtons();
   // Nothing typed is lost on a tab switch, a reload or a closed page; closing the
