@@ -127,6 +127,32 @@ async function centre(page, selector) {
   const box = await (await page.$(selector)).boundingBox();
   return [box.x + box.width / 2, box.y + box.height / 2];
 }
+// The glyph's picture on the tab against `tarn-font show` of the same font: the same
+// renderer's pixels (tarn-font draws at 4, 4 on white; past its picture is white).
+async function expectGlyphPicture(page, font, fontBytes, code) {
+  const run = tarnFont(["show", "f.fnt", "out.png", String.fromCharCode(code)], { "f.fnt": fontBytes });
+  if (run.status !== 0) throw new Error(`tarn-font show: ${run.stderr}`);
+  const png = fs.readFileSync(path.join(run.dir, "out.png")).toString("base64");
+  const differ = await page.evaluate(async (png, selector) => {
+    const bytes = Uint8Array.from(atob(png), c => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }),
+      { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+    const off = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+    off.drawImage(bitmap, 0, 0);
+    const want = off.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const canvas = document.querySelector(selector);
+    const got = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const differ = [];
+    for (let y = 0; y < canvas.height; y++)
+      for (let x = 0; x < canvas.width; x++) {
+        const inside = x + 4 < bitmap.width && y + 4 < bitmap.height;
+        const w = inside ? want[4 * ((y + 4) * bitmap.width + x + 4)] : 255;
+        if (got[4 * (y * canvas.width + x)] !== w) differ.push([x, y]);
+      }
+    return differ;
+  }, png, `${section(font)} button.glyph[data-code="${code}"] canvas`);
+  if (differ.length) throw new Error(`the picture of glyph ${code} in ${font}: pixels differ (x, y): ${JSON.stringify(differ)}`);
+}
 const message = page => page.evaluate(() => document.getElementById("message").textContent);
 
 const cases = [
@@ -142,6 +168,7 @@ const cases = [
     const sheet = editGlyph(dump("fixed.fnt"), 65, g => { for (let x = 1; x <= 4; x++) g.rows[0][x] = "#"; });
     const want = build(sheet);
     await expectFile(page, "fonts/fixed.fnt", want, "after the drag");
+    await expectGlyphPicture(page, "fixed.fnt", want, 65);
     // The 17th pixel repeats column 0: shown, and never drawn in.
     await page.click(cell(0, 1));
     await expectFile(page, "fonts/fixed.fnt", build(editGlyph(sheet, 65, g => { g.rows[1][0] = "#"; })), "column 0 inked");

@@ -146,13 +146,13 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
   };
 
   // One change to a font: what it was goes on its undo list.
-  function change(name, how) {
+  function change(name, how, show = showGrid) {
     const font = state.fonts.get(name);
     font.undo.push(copyGlyphs(font.glyphs));
     font.redo.length = 0;
     how(font.glyphs);
     saveSoon(name);
-    showGrid();
+    show();
   }
   function step(from, to) {
     if (!state.open) return;
@@ -317,12 +317,24 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
     };
     if (!state.stroke.started) {
       state.stroke.started = true;
-      change(name, set);
+      change(name, set, () => showInk(y));
     } else {
       set(font.glyphs);
       saveSoon(name);
-      showGrid();
+      showInk(y);
     }
+  }
+
+  // Row y of the grid as the glyph now has it, in place: the stroke goes on over the
+  // same cells.
+  function showInk(y) {
+    const font = state.fonts.get(state.open.name), mask = font.glyphs[state.open.index].rows[y];
+    for (const cell of grid.querySelectorAll(`td[data-y="${y}"]`)) {
+      const x = Number(cell.dataset.x);
+      cell.setAttribute("aria-selected", String(!!(mask & (x === 16 ? 0x8000 : 0x8000 >> x))));
+    }
+    grid.querySelector("button.undo").disabled = !font.undo.length;
+    grid.querySelector("button.redo").disabled = !font.redo.length;
   }
   doc.addEventListener("pointerup", () => { state.stroke = null; });
   doc.addEventListener("pointercancel", () => { state.stroke = null; });
