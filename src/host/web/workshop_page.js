@@ -231,6 +231,7 @@ function writeDrafts() {
 
 // The editor's text noted and every draft written: before the tab is left or hidden.
 function keepAll() {
+  if (shop.fonts) shop.fonts.flush();
   if (shop.editor && shop.inEditor) noteText(shop.inEditor, shop.editor.bytes());
   writeDrafts();
 }

@@ -117,7 +117,7 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
   function fontOf(name) {
     const bytes = files().get(name);
     let font = state.fonts.get(name);
-    if (font && (font.timer || (font.seen && same(font.seen, bytes)))) return font;
+    if (font && (!bytes || font.timer || (font.seen && same(font.seen, bytes)))) return font;
     // New, or saved from elsewhere (a folder brought in, another tab): read as it stands.
     const got = state.tool.read(bytes);
     font = { ...(font || { undo: [], redo: [], timer: null }), seen: bytes.slice(), glyphs: got.glyphs || null,
@@ -147,7 +147,9 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
 
   // One change to a font: what it was goes on its undo list.
   function change(name, how, show = showGrid) {
-    const font = state.fonts.get(name);
+    // The file as it stands, should another tab of the page have saved it since.
+    const font = fontOf(name);
+    if (!font.glyphs) return showList();
     font.undo.push(copyGlyphs(font.glyphs));
     font.redo.length = 0;
     how(font.glyphs);
@@ -188,21 +190,22 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
       event.preventDefault();
       event.stopPropagation();
       const picked = event.dataTransfer.files[0];
-      if (picked) sheetIn(name, picked);
+      if (picked) sheetIn(name, picked).catch(error => say(`The sheet was not used: ${error.message}.`, true));
     });
-    if (font.error) {
-      section.append(el("p", { class: "problem" }, `Not drawn: ${font.error}.`));
-      return section;
-    }
     const pick = el("input", { type: "file", accept: ".sheet,.txt,text/plain", hidden: true });
     pick.addEventListener("change", () => {
-      if (pick.files[0]) sheetIn(name, pick.files[0]);
+      if (pick.files[0]) sheetIn(name, pick.files[0]).catch(error => say(`The sheet was not used: ${error.message}.`, true));
       pick.value = "";
     });
+    const sheetButton = el("button", { type: "button", class: "sheet-in", title: "Or drop a sheet on this font",
+      onclick: () => pick.click() }, "Replace from sheet…");
+    if (font.error) {
+      section.append(el("p", { class: "problem" }, `Not drawn: ${font.error}.`), el("p", { class: "buttons" }, sheetButton, pick));
+      return section;
+    }
     section.append(el("p", { class: "buttons" },
       el("button", { type: "button", class: "sheet-out", onclick: () => sheetOut(name) }, "Download sheet"),
-      el("button", { type: "button", class: "sheet-in", title: "Or drop a sheet on this font",
-        onclick: () => pick.click() }, "Replace from sheet…"), pick));
+      sheetButton, pick));
     if (StartUpFonts[file])
       section.append(el("p", { class: "note" }, `The desktop draws ${StartUpFonts[file]} in ${file} only as it starts: ` +
         "a change to it shows there after ", el("button", { type: "button", onclick: restart }, "Start again"), "."));
@@ -356,9 +359,9 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
     const got = state.tool.read(built.bytes);
     if (got.error) return say(`The sheet was not used, and nothing was written: ${got.error}.`, true);
     const font = state.fonts.get(name);
-    font.undo.push(copyGlyphs(font.glyphs));
-    font.redo.length = 0;
+    if (font.glyphs) font.undo.push(copyGlyphs(font.glyphs)), font.redo.length = 0;
     font.glyphs = got.glyphs;
+    font.error = "";
     clearTimeout(font.timer), font.timer = null;
     save(name, built.bytes);
     if (files().has(name)) font.seen = files().get(name).slice();
@@ -414,7 +417,11 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
     async show() {
       if (!state.tool) {
         state.loading = state.loading || loadFontModule().then(module => { state.tool = fontTool(module); });
-        await state.loading;
+        // A load that failed is tried again the next time the tab opens.
+        await state.loading.catch(error => {
+          state.loading = null;
+          throw error;
+        });
       }
       showList();
     },
