@@ -67,21 +67,19 @@ function blankSheet(advance, rows) {
   return out;
 }
 
-const read = (page, name) => page.evaluate(name => {
-  const bytes = tarn.readFile(name);
-  return bytes ? String.fromCharCode(...bytes) : null;
-}, name);
+const read = (page, name) => page.evaluate(name => String.fromCharCode(...tarn.readFile(name)), name);
 
 // Waits for the file to hold these bytes (a pause in drawing saves it), then says
 // what it holds if it never did.
 async function expectFile(page, name, want, what) {
   try {
     await page.waitForFunction((name, want) => {
+      if (!tarn.listFiles().some(f => f.name === name)) return false;
       const bytes = tarn.readFile(name);
-      return bytes && bytes.length === want.length && bytes.every((b, i) => b === want.charCodeAt(i));
+      return bytes.length === want.length && bytes.every((b, i) => b === want.charCodeAt(i));
     }, { timeout: 5000 }, name, want);
   } catch {
-    const got = await read(page, name);
+    const got = await page.evaluate(name => tarn.listFiles().some(f => f.name === name), name) ? await read(page, name) : null;
     throw new Error(`${what}: ${name} is not what tarn-font build makes of the sheet ` +
       `(${got === null ? "no file" : `${got.length} bytes, want ${want.length}`})`);
   }
@@ -153,6 +151,7 @@ async function expectGlyphPicture(page, font, fontBytes, code) {
   }, png, `${section(font)} button.glyph[data-code="${code}"] canvas`);
   if (differ.length) throw new Error(`the picture of glyph ${code} in ${font}: pixels differ (x, y): ${JSON.stringify(differ)}`);
 }
+const pause = ms => new Promise(done => setTimeout(done, ms));
 const message = page => page.evaluate(() => document.getElementById("message").textContent);
 
 const cases = [
@@ -194,6 +193,15 @@ const cases = [
     await setNumber(page, "rows", 15);
     const taller = build(editGlyph(dump("fixed.fnt"), 66, g => { g.advance = 9; g.rows.push([..."."], [..."."]); }));
     await expectFile(page, "fonts/fixed.fnt", taller, "rows 15");
+    // Outside what a glyph record holds: refused with a sentence, the font as it was.
+    for (const [which, value, says] of [["advance", 32768, "Advance is a whole number -32768..32767"],
+      ["rows", 16384, "Rows is a whole number 0..16383"], ["rows", -1, "Rows is a whole number 0..16383"],
+      ["rows", 1.5, "Rows is a whole number 0..16383"]]) {
+      await setNumber(page, which, value);
+      expectEqual(await message(page), `${says}; "${value}" was not taken.`, `${which} ${value}`);
+      await pause(2 * 300);
+      expectEqual(await read(page, "fonts/fixed.fnt"), taller, `fixed.fnt after ${which} ${value}`);
+    }
     await page.click('#workshop .tabs button[data-file="app2.twc"]');
     await fontsTab(page);
     await page.click("#font-editor button.undo");
@@ -269,6 +277,18 @@ const cases = [
     fs.writeFileSync(goodFile, Buffer.from(good, "latin1"));
     await input.uploadFile(goodFile);
     await expectFile(page, "fonts/sansbold.fnt", build(good), "the sheet brought in");
+    // A sheet dropped on a font replaces that font, and is not brought into the folder
+    // as a file of its own.
+    const dropped = editGlyph(dump("fixed.fnt"), 49, g => { g.rows[2][7] = "#"; });
+    await page.evaluate((selector, text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([Uint8Array.from(text, c => c.charCodeAt(0))], "one.sheet"));
+      document.querySelector(selector).dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true,
+        cancelable: true }));
+    }, section("fixed.fnt"), dropped);
+    await expectFile(page, "fonts/fixed.fnt", build(dropped), "the sheet dropped");
+    const names = await page.evaluate(() => tarn.listFiles().map(f => f.name).filter(n => /one\.sheet$/.test(n)));
+    expectEqual(names.join(", "), "", "the sheet as a file of the folder");
   }],
 ];
 
