@@ -232,7 +232,10 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
   }
 
   function showList() {
-    const names = [...files().keys()].filter(n => n.startsWith("fonts/") && n.endsWith(".fnt")).sort();
+    // The .fnt files, and any other file of fonts/ that starts as a font does (a
+    // content file may name a font "x.bin").
+    const names = [...files()].filter(([n, b]) => n.startsWith("fonts/") &&
+      (n.endsWith(".fnt") || (b.length >= 2 && b[0] === 0 && b[1] === 1))).map(([n]) => n).sort();
     list.replaceChildren(...names.map(fontSection));
     if (state.open && !files().has(state.open.name)) state.open = null;
     showGrid();
