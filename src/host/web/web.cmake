@@ -130,6 +130,23 @@ target_link_options(tarn_check_web PRIVATE ${TARN_WEB_FLAGS} -sMODULARIZE=1 -sEX
   -sINCOMING_MODULE_JS_API=[print,printErr,instantiateWasm,noInitialRun,locateFile])
 add_custom_command(TARGET tarn_check_web POST_BUILD
   COMMAND ${TARN_MINIFY} $<TARGET_FILE:tarn_check_web> $<TARGET_FILE:tarn_check_web> VERBATIM)
+# The fonts tab's half in wasm (tools/tarn_font_page.cpp): tarn-font's sheet builder
+# and Tarn's own font reader and renderer, on the headless host, made once when the
+# tab first opens.
+add_library(tarn_font_parts OBJECT ${TARN_HOST_HEADLESS_SOURCES} tools/font_sheet.cpp
+  tools/tarn_font_page.cpp)
+target_include_directories(tarn_font_parts PRIVATE src tools)
+target_compile_options(tarn_font_parts PRIVATE ${TARN_WEB_FLAGS})
+add_executable(tarn_font_web $<TARGET_OBJECTS:tarn_font_parts> $<TARGET_OBJECTS:tarn_host>
+  $<TARGET_OBJECTS:tarn_core>)
+set_target_properties(tarn_font_web PROPERTIES OUTPUT_NAME tarn-font SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${TARN_SITE})
+target_link_options(tarn_font_web PRIVATE ${TARN_WEB_FLAGS} --no-entry -sMODULARIZE=1
+  -sEXPORT_NAME=createTarnFont -Oz -sMALLOC=emmalloc -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_FUNCTIONS=[_FontPageAnswer,_FontPageAnswerLength,_FontPageRead,_FontPageSheet,_FontPageBuild,_FontPageUse,_FontPageDraw,_malloc,_free]
+  -sINCOMING_MODULE_JS_API=[print,printErr,locateFile])
+add_custom_command(TARGET tarn_font_web POST_BUILD
+  COMMAND ${TARN_MINIFY} $<TARGET_FILE:tarn_font_web> $<TARGET_FILE:tarn_font_web> VERBATIM)
 set(TARN_WORKSHOP_PAGE_FILES workshop_page.js check_worker.js)
 foreach(f ${TARN_WORKSHOP_PAGE_FILES})
   tarn_site_file(${f} TARN_WORKSHOP_SITE_FILES)
@@ -140,7 +157,7 @@ add_custom_command(OUTPUT ${TARN_SITE}/content_help.txt
     ${TARN_SITE}/content_help.txt
   DEPENDS ${TARN_WEB}/content_help.sh ${CMAKE_SOURCE_DIR}/docs/man/tarn.5.in VERBATIM)
 list(APPEND TARN_WORKSHOP_SITE_FILES ${TARN_SITE}/content_help.txt)
-add_custom_target(tarn_workshop_page ALL DEPENDS tarn_check_web ${TARN_WORKSHOP_SITE_FILES})
+add_custom_target(tarn_workshop_page ALL DEPENDS tarn_check_web tarn_font_web ${TARN_WORKSHOP_SITE_FILES})
 
 # The workshop beside the desktop: the editor, files in and out (workshop.js).
 include(${TARN_WEB}/workshop/workshop.cmake)
@@ -243,6 +260,9 @@ tarn_browser_test(web_help help_test.js ${TARN_SITE} ${CMAKE_SOURCE_DIR} ${TARN_
 # The page for everyone: the desktop in words, the tabs' keys, axe-core in each state.
 tarn_browser_test(web_a11y a11y_test.js ${TARN_SITE} ${CMAKE_BINARY_DIR}/tarn.html ${CMAKE_SOURCE_DIR}
   ${TARN_BROWSER_MODULES})
+# The fonts tab: each font it saves against tarn-font build of the same sheet, the
+# desktop against tarn-shot.
+tarn_browser_test(web_fonts fonts_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 # The tests' own temporary files, gone however a test ends.
 tarn_browser_test(web_temp temp_test.js ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 endif()

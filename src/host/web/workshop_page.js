@@ -38,6 +38,7 @@ const shop = {
   forgetKeptDrafts: false,  // a link's folder was opened in place of them
   tab: "app2.twc",
   editor: null,
+  fonts: null,           // the fonts tab (workshop.js's createFontEditor)
   inEditor: null,        // the file the editor holds, once it holds one
   checker: null,
   lastCheck: 0,
@@ -243,6 +244,7 @@ function writeDrafts() {
 
 // The editor's text noted and every draft written: before the tab is left or hidden.
 function keepAll() {
+  if (shop.fonts) shop.fonts.flush();
   if (shop.editor && shop.inEditor) noteText(shop.inEditor, shop.editor.bytes());
   writeDrafts();
 }
@@ -277,6 +279,7 @@ function showTab(name) {
   const fonts = name === "fonts/";
   $("editor").hidden = fonts;
   $("fonts").hidden = !fonts;
+  $("font-editor").hidden = !fonts;
   $("save").disabled = fonts;
   $("findings").replaceChildren();
   shop.findings = [];
@@ -291,6 +294,7 @@ function showTab(name) {
       }
       return row;
     }));
+    shop.fonts.show().catch(error => say(`The fonts could not be shown: ${error.message}`, true));
   } else {
     const bytes = shop.drafts.get(name) || fileBytes(name);
     shop.editor.open(name, bytes);
@@ -331,6 +335,7 @@ function started() {
 // A new folder for the page: the desktop started on it, kept, in the editor.
 // The drafts are forgotten with the old folder (asked for before).
 async function useFolder(files, what) {
+  if (shop.fonts) shop.fonts.flush();
   clearTimeout(shop.draftTimer), shop.draftTimer = null;
   shop.drafts.clear(), shop.draftsDue.clear(), shop.unkept.clear();
   // The editor's text belongs to the folder being left: no pause of it due yet may
@@ -528,6 +533,11 @@ async function setUp() {
     onSave: bytes => save(shop.tab, bytes),
     onRefused: chars => say(`Left out: ${chars}: no such character in the PC code page.`, true),
     label: "The file's text",
+  });
+  shop.fonts = shop.W.createFontEditor({
+    parent: $("font-editor"), files: () => shop.folder, save, say, restart: () => tarn.restart(),
+    loadFontModule: () => (window.createTarnFont ? Promise.resolve() : loadScript("tarn-font.js")).then(() => createTarnFont()),
+    nameProblem: shop.W.nameProblem, offerDownload: shop.W.offerDownload,
   });
   wireButtons();
   showHelp();

@@ -7,3 +7,4 @@ export { openKeep } from "./keep.mjs";
 export { LinkStart, MaxLinkBytes, makeLink, readLink } from "./link.mjs";
 export { Width, Height, widenComponent, rasterPixels, pngOf } from "./picture.mjs";
 export { offerDownload } from "./download.mjs";
+export { createFontEditor } from "./font_editor.mjs";

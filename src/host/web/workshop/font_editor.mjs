@@ -1,0 +1,438 @@
+// The fonts tab: every font of the folder as its 96 glyphs, each a small picture
+// drawn by Tarn's own renderer; a glyph's pixel grid to draw in; new fonts; sheets
+// in and out; undo and redo for each font. Everything about the files themselves,
+// reading a font, the sheets and building a font of one, is the wasm half
+// (tarn-font.js, tools/tarn_font_page.cpp): tarn-font's own code, so that a font
+// saved here is byte for byte what `tarn-font build` makes of its sheet.
+//
+//   const fonts = createFontEditor({ parent, loadFontModule, files, save, say, restart,
+//                                    nameProblem, offerDownload });
+//   fonts.show();          the tab shown: the fonts as the folder holds them now
+//   fonts.flush();         a save due on the pause, now
+//   fonts.undo(), fonts.redo()   the open font's
+const PauseMs = 300;
+const MaxRows = 16383;            // the most rows a glyph record can hold
+const Codes = [...Array(95).keys()].map(i => i + 32).concat([127]);
+const StartUpFonts = { "mssans.fnt": "the \"Files\" label" };  // drawn only as the desktop starts
+const PictureRows = 48;           // a glyph's picture shows at most its top 48 rows
+const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+const copyGlyphs = glyphs => glyphs.map(g => ({ advance: g.advance, rows: g.rows.slice() }));
+const latin1 = bytes => {
+  let out = "";
+  for (let i = 0; i < bytes.length; i += 8192) out += String.fromCharCode(...bytes.subarray(i, i + 8192));
+  return out;
+};
+const glyphName = code => (code === 127 ? "127, the substitute" : `${code} '${String.fromCharCode(code)}'`);
+
+// The wasm half, with its answers as bytes.
+function fontTool(module) {
+  const bytesIn = (bytes, call) => {
+    const at = module._malloc(Math.max(1, bytes.length));
+    module.HEAPU8.set(bytes, at);
+    try {
+      return call(at);
+    } finally {
+      module._free(at);
+    }
+  };
+  const text = string => Uint8Array.from(string, c => c.charCodeAt(0) & 255);
+  const answer = code => {
+    const at = module._FontPageAnswer(), length = module._FontPageAnswerLength();
+    const bytes = module.HEAPU8.slice(at, at + length);
+    return code === 0 ? { bytes } : { error: latin1(bytes) };
+  };
+  const withString = (string, call) => bytesIn(text(string + "\0"), call);
+  return {
+    // The glyphs of a font file: {glyphs: [{advance, rows}] in Codes' order} or {error}.
+    read(bytes) {
+      const got = answer(bytesIn(bytes, at => module._FontPageRead(at, bytes.length)));
+      if (got.error) return got;
+      const packed = new Int32Array(got.bytes.buffer, 0, got.bytes.length / 4);
+      const glyphs = [];
+      for (let at = 0; glyphs.length < Codes.length;) {
+        const advance = packed[at], count = packed[at + 1];
+        glyphs.push({ advance, rows: Array.from(packed.subarray(at + 2, at + 2 + count)) });
+        at += 2 + count;
+      }
+      return { glyphs };
+    },
+    // The sheet of the glyphs, as text.
+    sheet(glyphs, comment) {
+      const packed = glyphs.flatMap(g => [g.advance, g.rows.length, ...g.rows]);
+      const bytes = new Uint8Array(Int32Array.from(packed).buffer);
+      const got = answer(withString(comment, c => bytesIn(bytes, at => module._FontPageSheet(at, packed.length, c))));
+      return got.error ? got : { text: latin1(got.bytes) };
+    },
+    // The font file of a sheet (bytes), named for its errors: {bytes} or {error}.
+    build(sheetBytes, name) {
+      return answer(withString(name, n => bytesIn(sheetBytes, at => module._FontPageBuild(at, sheetBytes.length, n))));
+    },
+    // Each glyph of the font as the renderer draws it: width x height colour indices.
+    draw(bytes, width, height) {
+      const used = answer(bytesIn(bytes, at => module._FontPageUse(at, bytes.length)));
+      if (used.error) return used;
+      const pictures = [];
+      for (const code of Codes) {
+        const got = answer(module._FontPageDraw(code, width, height));
+        if (got.error) return got;
+        pictures.push(got.bytes);
+      }
+      return { pictures };
+    },
+  };
+}
+
+export function createFontEditor({ parent, loadFontModule, files, save, say, restart, nameProblem, offerDownload }) {
+  const doc = parent.ownerDocument;
+  const el = (tag, props = {}, ...children) => {
+    const node = doc.createElement(tag);
+    for (const [k, v] of Object.entries(props)) {
+      if (k === "class") node.className = v;
+      else if (k.startsWith("on")) node.addEventListener(k.slice(2), v);
+      else if (k in node && typeof v !== "string") node[k] = v;
+      else node.setAttribute(k, v);
+    }
+    node.append(...children);
+    return node;
+  };
+
+  // All the tab holds, in one place.
+  const state = {
+    tool: null,           // fontTool, once tarn-font.js is loaded
+    loading: null,
+    // File name ("fonts/x.fnt") -> {glyphs, seen, undo, redo, timer, error}: seen is
+    // the file as it was when the glyphs were last read from it or saved into it.
+    fonts: new Map(),
+    open: null,           // {name, index}: the glyph whose grid is shown
+    stroke: null,         // {ink}: a click or drag being drawn
+  };
+  const list = el("div", { class: "font-list" });
+  const grid = el("div", { class: "glyph-editor" });
+  const newForm = el("form", { class: "new-font", hidden: true });
+  parent.append(el("p", { class: "buttons" },
+    el("button", { type: "button", onclick: () => { newForm.hidden = !newForm.hidden; } }, "New font…")), newForm, grid, list);
+
+  // ---- The fonts and their saves ----
+
+  function fontOf(name) {
+    const bytes = files().get(name);
+    let font = state.fonts.get(name);
+    if (font && (!bytes || font.timer || (font.seen && same(font.seen, bytes)))) return font;
+    // New, or saved from elsewhere (a folder brought in, another tab): read as it stands.
+    const got = state.tool.read(bytes);
+    font = { ...(font || { undo: [], redo: [], timer: null }), seen: bytes.slice(), glyphs: got.glyphs || null,
+      error: got.error || "" };
+    state.fonts.set(name, font);
+    return font;
+  }
+
+  // The font's glyphs built as tarn-font builds their sheet, and saved.
+  function saveNow(name) {
+    const font = state.fonts.get(name);
+    clearTimeout(font.timer), font.timer = null;
+    const sheet = state.tool.sheet(font.glyphs, "");
+    const built = sheet.error ? sheet : state.tool.build(Uint8Array.from(sheet.text, c => c.charCodeAt(0)), name);
+    if (built.error) return say(`${name} was not saved: ${built.error}.`, true);
+    // A save the page refuses (the desktop starting again) leaves the file as it was,
+    // and the glyphs here as they are.
+    save(name, built.bytes);
+    if (files().has(name)) font.seen = files().get(name).slice();
+    showFont(name);
+  }
+  const saveSoon = name => {
+    const font = state.fonts.get(name);
+    clearTimeout(font.timer);
+    font.timer = setTimeout(() => saveNow(name), PauseMs);
+  };
+
+  // One change to a font: what it was goes on its undo list.
+  function change(name, how, show = showGrid) {
+    // The file as it stands, should another tab of the page have saved it since.
+    const font = fontOf(name);
+    if (!font.glyphs) return showList();
+    font.undo.push(copyGlyphs(font.glyphs));
+    font.redo.length = 0;
+    how(font.glyphs);
+    saveSoon(name);
+    show();
+  }
+  function step(from, to) {
+    if (!state.open) return;
+    const font = state.fonts.get(state.open.name);
+    if (!font[from].length) return;
+    font[to].push(copyGlyphs(font.glyphs));
+    font.glyphs = font[from].pop();
+    saveSoon(state.open.name);
+    showGrid();
+  }
+
+  // ---- The list: each font and its glyphs' pictures ----
+
+  function pictureCanvas(pixels, width, height) {
+    const canvas = el("canvas", { width, height, class: "glyph-picture" });
+    const context = canvas.getContext("2d");
+    const image = context.createImageData(width, height);
+    for (let i = 0; i < pixels.length; i++) {
+      const v = pixels[i] === 15 ? 255 : 0;
+      image.data.set([v, v, v, 255], 4 * i);
+    }
+    context.putImageData(image, 0, 0);
+    return canvas;
+  }
+
+  function fontSection(name) {
+    const font = fontOf(name);
+    const file = name.slice("fonts/".length);
+    const head = el("h3", {}, file);
+    const section = el("section", { class: "font", "data-font": name }, head);
+    section.addEventListener("dragover", event => { event.preventDefault(); event.stopPropagation(); });
+    section.addEventListener("drop", event => {
+      event.preventDefault();
+      event.stopPropagation();
+      const picked = event.dataTransfer.files[0];
+      if (picked) sheetIn(name, picked).catch(error => say(`The sheet was not used: ${error.message}.`, true));
+    });
+    const pick = el("input", { type: "file", accept: ".sheet,.txt,text/plain", hidden: true });
+    pick.addEventListener("change", () => {
+      if (pick.files[0]) sheetIn(name, pick.files[0]).catch(error => say(`The sheet was not used: ${error.message}.`, true));
+      pick.value = "";
+    });
+    const sheetButton = el("button", { type: "button", class: "sheet-in", title: "Or drop a sheet on this font",
+      onclick: () => pick.click() }, "Replace from sheet…");
+    if (font.error) {
+      section.append(el("p", { class: "problem" }, `Not drawn: ${font.error}.`), el("p", { class: "buttons" }, sheetButton, pick));
+      return section;
+    }
+    section.append(el("p", { class: "buttons" },
+      el("button", { type: "button", class: "sheet-out", onclick: () => sheetOut(name) }, "Download sheet"),
+      sheetButton, pick));
+    if (StartUpFonts[file])
+      section.append(el("p", { class: "note" }, `The desktop draws ${StartUpFonts[file]} in ${file} only as it starts: ` +
+        "a change to it shows there after ", el("button", { type: "button", onclick: restart }, "Start again"), "."));
+    const height = Math.max(1, Math.min(PictureRows, Math.max(...font.glyphs.map(g => g.rows.length))));
+    const width = 17;
+    const drawn = state.tool.draw(files().get(name), width, height);
+    const table = el("table", { class: "glyphs" });
+    let row = null;
+    Codes.forEach((code, index) => {
+      if (index % 16 === 0) table.append(row = el("tr"));
+      const picture = drawn.pictures ? pictureCanvas(drawn.pictures[index], width, height) : "?";
+      const chosen = state.open && state.open.name === name && state.open.index === index;
+      row.append(el("td", {}, el("button", { type: "button", class: "glyph", "data-code": String(code),
+        "aria-pressed": String(chosen), title: `Glyph ${glyphName(code)}`,
+        onclick: () => openGlyph(name, index) }, picture)));
+    });
+    section.append(table);
+    return section;
+  }
+
+  function showFont(name) {
+    const old = list.querySelector(`section[data-font="${CSS.escape(name)}"]`);
+    if (old) old.replaceWith(fontSection(name));
+  }
+
+  function showList() {
+    // The .fnt files, and any other file of fonts/ that starts as a font does (a
+    // content file may name a font "x.bin").
+    const names = [...files()].filter(([n, b]) => n.startsWith("fonts/") &&
+      (n.endsWith(".fnt") || (b.length >= 2 && b[0] === 0 && b[1] === 1))).map(([n]) => n).sort();
+    list.replaceChildren(...names.map(fontSection));
+    if (state.open && !files().has(state.open.name)) state.open = null;
+    showGrid();
+    showNewForm(names);
+  }
+
+  // ---- The grid of the glyph being drawn ----
+
+  function openGlyph(name, index) {
+    state.open = { name, index };
+    for (const b of list.querySelectorAll("button.glyph")) {
+      const mine = b.closest("section").dataset.font === name && Number(b.dataset.code) === Codes[index];
+      b.setAttribute("aria-pressed", String(mine));
+    }
+    showGrid();
+  }
+
+  function showGrid() {
+    if (!state.open) return grid.replaceChildren();
+    const { name, index } = state.open;
+    const font = state.fonts.get(name), glyph = font.glyphs[index];
+    const number = (label, value, min, max, set) => {
+      const field = el("input", { type: "number", min: String(min), max: String(max), value: String(value), class: label.toLowerCase() });
+      field.addEventListener("change", () => {
+        const v = Number(field.value);
+        if (!Number.isInteger(v) || v < min || v > max) {
+          say(`${label} is a whole number ${min}..${max}; "${field.value}" was not taken.`, true);
+          field.value = String(value);
+          return;
+        }
+        if (v !== value) change(name, glyphs => set(glyphs[index], v));
+      });
+      return el("label", {}, `${label} `, field);
+    };
+    const table = el("table", { class: "pixels", role: "grid", "aria-label": `The pixels of glyph ${glyphName(Codes[index])}` });
+    glyph.rows.forEach((mask, y) => {
+      const row = el("tr", { role: "row" });
+      for (let x = 0; x < 17; x++) {
+        // The 17th pixel repeats column 0, as the renderer draws it: shown, not drawn in.
+        const bit = x === 16 ? 0x8000 : 0x8000 >> x;
+        const cell = el("td", { role: "gridcell", "data-x": String(x), "data-y": String(y),
+          "aria-selected": String(!!(mask & bit)) });
+        if (x === 16) cell.setAttribute("aria-readonly", "true"), cell.className = "repeat";
+        row.append(cell);
+      }
+      table.append(row);
+    });
+    table.addEventListener("pointerdown", event => {
+      const cell = event.target.closest("td");
+      if (!cell || cell.classList.contains("repeat")) return;
+      event.preventDefault();
+      state.stroke = { ink: cell.getAttribute("aria-selected") !== "true", started: false };
+      paint(cell);
+    });
+    table.addEventListener("pointermove", event => {
+      if (!state.stroke) return;
+      const cell = doc.elementFromPoint(event.clientX, event.clientY);
+      if (cell && cell.closest && table.contains(cell) && cell.matches("td:not(.repeat)")) paint(cell);
+    });
+    grid.replaceChildren(
+      el("h3", {}, `${name.slice(6)}: glyph ${glyphName(Codes[index])}`),
+      el("p", { class: "buttons" },
+        number("Advance", glyph.advance, -32768, 32767, (g, v) => { g.advance = v; }),
+        number("Rows", glyph.rows.length, 0, MaxRows, (g, v) => {
+          g.rows = v < g.rows.length ? g.rows.slice(0, v) : g.rows.concat(Array(v - g.rows.length).fill(0));
+        }),
+        el("button", { type: "button", class: "undo", disabled: !font.undo.length, onclick: () => step("undo", "redo") }, "Undo"),
+        el("button", { type: "button", class: "redo", disabled: !font.redo.length, onclick: () => step("redo", "undo") }, "Redo")),
+      el("p", { class: "note" }, "Column 0 is kept empty: Tarn draws every row 17 pixels wide, and the 17th " +
+        "pixel (shaded, on the right) repeats column 0."),
+      table);
+  }
+
+  // One cell of a stroke: the first cell of a stroke is one change, for undo; the
+  // rest of the same stroke join it.
+  function paint(cell) {
+    const { name, index } = state.open;
+    const x = Number(cell.dataset.x), y = Number(cell.dataset.y);
+    const font = state.fonts.get(name);
+    const has = !!(font.glyphs[index].rows[y] & (0x8000 >> x));
+    if (has === state.stroke.ink) return;
+    const set = glyphs => {
+      const rows = glyphs[index].rows;
+      rows[y] = state.stroke.ink ? rows[y] | (0x8000 >> x) : rows[y] & ~(0x8000 >> x);
+    };
+    if (!state.stroke.started) {
+      state.stroke.started = true;
+      change(name, set, () => showInk(y));
+    } else {
+      set(font.glyphs);
+      saveSoon(name);
+      showInk(y);
+    }
+  }
+
+  // Row y of the grid as the glyph now has it, in place: the stroke goes on over the
+  // same cells.
+  function showInk(y) {
+    const font = state.fonts.get(state.open.name), mask = font.glyphs[state.open.index].rows[y];
+    for (const cell of grid.querySelectorAll(`td[data-y="${y}"]`)) {
+      const x = Number(cell.dataset.x);
+      cell.setAttribute("aria-selected", String(!!(mask & (x === 16 ? 0x8000 : 0x8000 >> x))));
+    }
+    grid.querySelector("button.undo").disabled = !font.undo.length;
+    grid.querySelector("button.redo").disabled = !font.redo.length;
+  }
+  doc.addEventListener("pointerup", () => { state.stroke = null; });
+  doc.addEventListener("pointercancel", () => { state.stroke = null; });
+
+  // ---- Sheets in and out ----
+
+  function sheetOut(name) {
+    const font = state.fonts.get(name);
+    const sheet = state.tool.sheet(font.glyphs, `${name.slice(6)}: from Tarn's page`);
+    if (sheet.error) return say(`No sheet of ${name}: ${sheet.error}.`, true);
+    offerDownload(Uint8Array.from(sheet.text, c => c.charCodeAt(0)), name.slice(6).replace(/\.fnt$/, "") + ".sheet",
+      "text/plain");
+  }
+
+  async function sheetIn(name, file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const built = state.tool.build(bytes, file.name);
+    if (built.error) return say(`The sheet was not used, and nothing was written: ${built.error}.`, true);
+    const got = state.tool.read(built.bytes);
+    if (got.error) return say(`The sheet was not used, and nothing was written: ${got.error}.`, true);
+    const font = state.fonts.get(name);
+    if (font.glyphs) font.undo.push(copyGlyphs(font.glyphs)), font.redo.length = 0;
+    font.glyphs = got.glyphs;
+    font.error = "";
+    clearTimeout(font.timer), font.timer = null;
+    save(name, built.bytes);
+    if (files().has(name)) font.seen = files().get(name).slice();
+    showFont(name);
+    showGrid();
+    say(`${name} is now the font of ${file.name}.`);
+  }
+
+  // ---- New fonts ----
+
+  function showNewForm(names) {
+    const nameField = el("input", { type: "text", class: "new-name", placeholder: "big", required: true });
+    const heightField = el("input", { type: "number", class: "new-height", min: "1", max: String(MaxRows), value: "13" });
+    const from = el("select", { class: "new-from" }, el("option", { value: "" }, "blank"),
+      ...names.map(n => el("option", { value: n }, `a copy of ${n.slice(6)}`)));
+    newForm.replaceChildren(
+      el("label", {}, "Name ", nameField), " ", el("label", {}, "Height ", heightField), " ",
+      el("label", {}, "From ", from), " ", el("button", { type: "submit" }, "Make"));
+    newForm.onsubmit = event => {
+      event.preventDefault();
+      newFont(nameField.value.trim(), Number(heightField.value), from.value);
+    };
+  }
+
+  function newFont(given, height, from) {
+    if (!given) return say("A new font needs a name.", true);
+    const name = `fonts/${given.includes(".") ? given : `${given}.fnt`}`;
+    const problem = nameProblem(name);
+    if (problem) return say(`No font was made: ${problem}.`, true);
+    if (!name.endsWith(".fnt")) return say(`No font was made: a font's name ends in .fnt, and ${name} does not.`, true);
+    if (files().has(name)) return say(`No font was made: ${name} is already taken, and is left as it is.`, true);
+    let glyphs;
+    if (from) {
+      glyphs = fontOf(from).glyphs;
+      if (!glyphs) return say(`No font was made: ${from} is not a font Tarn can read.`, true);
+      glyphs = copyGlyphs(glyphs);
+    } else {
+      if (!Number.isInteger(height) || height < 1 || height > MaxRows)
+        return say(`No font was made: its height is a whole number 1..${MaxRows}.`, true);
+      // Blank glyphs as wide as half the height, a space between letters.
+      const advance = Math.max(2, Math.round(height / 2));
+      glyphs = Codes.map(() => ({ advance, rows: Array(height).fill(0) }));
+    }
+    state.fonts.set(name, { glyphs, seen: null, undo: [], redo: [], timer: null, error: "" });
+    newForm.hidden = true;
+    saveNow(name);
+    showList();
+    openGlyph(name, Codes.indexOf(65));
+    say(`${name} was made${from ? ` as a copy of ${from}` : ""}.`);
+  }
+
+  return {
+    async show() {
+      if (!state.tool) {
+        state.loading = state.loading || loadFontModule().then(module => { state.tool = fontTool(module); });
+        // A load that failed is tried again the next time the tab opens.
+        await state.loading.catch(error => {
+          state.loading = null;
+          throw error;
+        });
+      }
+      showList();
+    },
+    flush() {
+      for (const [name, font] of state.fonts) if (font.timer) saveNow(name);
+    },
+    undo: () => step("undo", "redo"),
+    redo: () => step("redo", "undo"),
+    get open() { return state.open; },
+  };
+}

@@ -1,0 +1,321 @@
+// The workshop's fonts tab in the browser: a glyph drawn, an advance changed, a new
+// font, undo and redo, sheets in and out. Every font the page saves is compared byte
+// for byte with what the Linux build's `tarn-font build` makes of the same sheet, and
+// the desktop's picture with tarn-shot's of the same files.
+//   node fonts_test.js SITE_DIR TARN_SHOT SOURCE_DIR NODE_MODULES
+// tarn-font and tarn-check are those beside TARN_SHOT. Exit code 77 (skipped) when
+// puppeteer-core is not installed.
+"use strict";
+const child = require("node:child_process");
+const fs = require("node:fs");
+const path = require("node:path");
+const lib = require("./lib.js");
+
+const [site, shot, source, modules] = process.argv.slice(2).map(p => path.resolve(p));
+const data = path.join(source, "data");
+const tools = path.dirname(shot);
+const Arrow = lib.pointerShape(source);
+
+const puppeteer = lib.loadPuppeteer(modules);
+if (!puppeteer) {
+  console.log(`SKIPPED: no puppeteer-core in ${modules}: the fonts tab was not tested in a browser`);
+  process.exit(lib.Skipped);
+}
+
+function expectEqual(got, want, what) {
+  if (got !== want) throw new Error(`${what}: got ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
+}
+
+// tarn-font of the Linux build, in a scratch folder: {code, stdout, stderr}.
+function tarnFont(args, files = {}) {
+  const dir = lib.tempFolder("font-");
+  for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), Buffer.from(text, "latin1"));
+  const run = child.spawnSync(path.join(tools, "tarn-font"), args, { cwd: dir, encoding: "latin1" });
+  return { ...run, dir };
+}
+const dump = font => {
+  const run = tarnFont(["dump", path.join(data, "fonts", font)]);
+  if (run.status !== 0) throw new Error(`tarn-font dump ${font}: ${run.stderr}`);
+  return run.stdout;
+};
+// The font tarn-font build makes of a sheet, as a string of one character a byte.
+function build(sheet) {
+  const run = tarnFont(["build", "in.sheet", "out.fnt"], { "in.sheet": sheet });
+  if (run.status !== 0) throw new Error(`tarn-font build: ${run.stderr}`);
+  return fs.readFileSync(path.join(run.dir, "out.fnt"), "latin1");
+}
+
+// A sheet with one glyph changed: edit({advance, rows}) on its rows of "#" and ".".
+function editGlyph(sheet, code, edit) {
+  const lines = sheet.split("\n");
+  const at = lines.findIndex(l => l.startsWith(`glyph ${code} `));
+  const m = /advance (-?\d+) rows (\d+)$/.exec(lines[at]);
+  const glyph = { advance: Number(m[1]), rows: lines.slice(at + 1, at + 1 + Number(m[2])).map(r => r.split("")) };
+  edit(glyph);
+  lines.splice(at, 1 + Number(m[2]), lines[at].replace(/advance .*$/, `advance ${glyph.advance} rows ${glyph.rows.length}`),
+    ...glyph.rows.map(r => r.join("")));
+  return lines.join("\n");
+}
+
+// A blank sheet: every glyph `advance` wide and `rows` rows of nothing.
+function blankSheet(advance, rows) {
+  let out = "tarn-font sheet 1\n";
+  for (let code = 32; code <= 127; code++) {
+    const label = code === 127 ? "glyph 127 substitute" : `glyph ${code} '${String.fromCharCode(code)}'`;
+    out += `\n${label} advance ${advance} rows ${rows}\n` + `${".".repeat(16)}\n`.repeat(rows);
+  }
+  return out;
+}
+
+const read = (page, name) => page.evaluate(name => String.fromCharCode(...tarn.readFile(name)), name);
+
+// Waits for the file to hold these bytes (a pause in drawing saves it), then says
+// what it holds if it never did.
+async function expectFile(page, name, want, what) {
+  try {
+    await page.waitForFunction((name, want) => {
+      if (!tarn.listFiles().some(f => f.name === name)) return false;
+      const bytes = tarn.readFile(name);
+      return bytes.length === want.length && bytes.every((b, i) => b === want.charCodeAt(i));
+    }, { timeout: 5000 }, name, want);
+  } catch {
+    const got = await page.evaluate(name => tarn.listFiles().some(f => f.name === name), name) ? await read(page, name) : null;
+    throw new Error(`${what}: ${name} is not what tarn-font build makes of the sheet ` +
+      `(${got === null ? "no file" : `${got.length} bytes, want ${want.length}`})`);
+  }
+}
+
+async function expectPicture(page, files, what) {
+  await lib.nextFrames(page);
+  const dir = lib.dataCopy(data, files);
+  const differ = await lib.canvasAgainstPng(page, lib.tarnShot(shot, dir).png, { x: 0, y: 0, shape: Arrow });
+  if (differ.length) throw new Error(`${what}: pixels differ (x, y): ${JSON.stringify(differ)}`);
+  // Tarn's own reader takes every glyph of the fonts: tarn-check finds nothing.
+  const check = child.spawnSync(path.join(tools, "tarn-check"), ["--quiet"], { cwd: dir, encoding: "latin1" });
+  expectEqual(`${check.status} ${check.stdout}${check.stderr}`, "0 ", `${what}: tarn-check of the folder`);
+}
+
+let browser;
+async function open(url) {
+  const context = await browser.createBrowserContext();
+  const page = await lib.openDesktop(context, url);
+  page.on("dialog", dialog => dialog.accept());
+  await page.evaluate(() => tarnWorkshop.ready);
+  await fontsTab(page);
+  return page;
+}
+async function fontsTab(page) {
+  await page.click('#workshop .tabs button[data-file="fonts/"]');
+  await page.waitForSelector('#font-editor section[data-font="fonts/fixed.fnt"] button.glyph');
+}
+const section = font => `#font-editor section[data-font="fonts/${font}"]`;
+const cell = (x, y) => `#font-editor table.pixels td[data-x="${x}"][data-y="${y}"]`;
+async function openGlyph(page, font, code) {
+  await page.click(`${section(font)} button.glyph[data-code="${code}"]`);
+  await page.waitForSelector(cell(0, 0));
+}
+async function setNumber(page, which, value) {
+  await page.evaluate((which, value) => {
+    const field = document.querySelector(`#font-editor input.${which}`);
+    field.value = String(value);
+    field.dispatchEvent(new Event("change"));
+  }, which, value);
+}
+async function centre(page, selector) {
+  const box = await (await page.$(selector)).boundingBox();
+  return [box.x + box.width / 2, box.y + box.height / 2];
+}
+// The glyph's picture on the tab against `tarn-font show` of the same font: the same
+// renderer's pixels (tarn-font draws at 4, 4 on white; past its picture is white).
+async function expectGlyphPicture(page, font, fontBytes, code) {
+  const run = tarnFont(["show", "f.fnt", "out.png", String.fromCharCode(code)], { "f.fnt": fontBytes });
+  if (run.status !== 0) throw new Error(`tarn-font show: ${run.stderr}`);
+  const png = fs.readFileSync(path.join(run.dir, "out.png")).toString("base64");
+  const differ = await page.evaluate(async (png, selector) => {
+    const bytes = Uint8Array.from(atob(png), c => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }),
+      { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+    const off = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+    off.drawImage(bitmap, 0, 0);
+    const want = off.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const canvas = document.querySelector(selector);
+    const got = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const differ = [];
+    for (let y = 0; y < canvas.height; y++)
+      for (let x = 0; x < canvas.width; x++) {
+        const inside = x + 4 < bitmap.width && y + 4 < bitmap.height;
+        const w = inside ? want[4 * ((y + 4) * bitmap.width + x + 4)] : 255;
+        if (got[4 * (y * canvas.width + x)] !== w) differ.push([x, y]);
+      }
+    return differ;
+  }, png, `${section(font)} button.glyph[data-code="${code}"] canvas`);
+  if (differ.length) throw new Error(`the picture of glyph ${code} in ${font}: pixels differ (x, y): ${JSON.stringify(differ)}`);
+}
+const pause = ms => new Promise(done => setTimeout(done, ms));
+const message = page => page.evaluate(() => document.getElementById("message").textContent);
+
+const cases = [
+  ["a drag across the grid draws ink, saved as tarn-font builds it and drawn as tarn-shot draws it", async ({ url }) => {
+    const page = await open(url);
+    await openGlyph(page, "fixed.fnt", 65);
+    // Row 0 of "A" is blank in fixed: a drag from column 1 to column 4 inks all four.
+    const [x1, y1] = await centre(page, cell(1, 0)), [x2, y2] = await centre(page, cell(4, 0));
+    await page.mouse.move(x1, y1);
+    await page.mouse.down();
+    await page.mouse.move(x2, y2, { steps: 6 });
+    await page.mouse.up();
+    const sheet = editGlyph(dump("fixed.fnt"), 65, g => { for (let x = 1; x <= 4; x++) g.rows[0][x] = "#"; });
+    const want = build(sheet);
+    await expectFile(page, "fonts/fixed.fnt", want, "after the drag");
+    await expectGlyphPicture(page, "fixed.fnt", want, 65);
+    // The 17th pixel repeats column 0: shown, and never drawn in.
+    await page.click(cell(0, 1));
+    await expectFile(page, "fonts/fixed.fnt", build(editGlyph(sheet, 65, g => { g.rows[1][0] = "#"; })), "column 0 inked");
+    expectEqual(await page.$eval(cell(16, 1), c => c.getAttribute("aria-selected")), "true", "the 17th pixel of row 1");
+    await page.click(cell(0, 1));
+    await expectFile(page, "fonts/fixed.fnt", want, "column 0 cleared again");
+    await expectPicture(page, { "fonts/fixed.fnt": want }, "the desktop after the drag");
+  }],
+
+  ["Advance changed, then undone and redone across a tab switch", async ({ url }) => {
+    const page = await open(url);
+    const shipped = fs.readFileSync(path.join(data, "fonts/fixed.fnt"), "latin1");
+    await openGlyph(page, "fixed.fnt", 66);
+    await setNumber(page, "advance", 9);
+    const wider = build(editGlyph(dump("fixed.fnt"), 66, g => { g.advance = 9; }));
+    await expectFile(page, "fonts/fixed.fnt", wider, "advance 9");
+    // Text drawn again in a wider font lands over what was drawn before, as on Linux:
+    // the picture to compare is that of a fresh start on the files.
+    await page.evaluate(() => tarn.restart());
+    await page.waitForFunction(() => tarn.state === "running");
+    await expectPicture(page, { "fonts/fixed.fnt": wider }, "the desktop started again with the wider B");
+    // Rows too: two more, blank, at the bottom.
+    await setNumber(page, "rows", 15);
+    const taller = build(editGlyph(dump("fixed.fnt"), 66, g => { g.advance = 9; g.rows.push([..."."], [..."."]); }));
+    await expectFile(page, "fonts/fixed.fnt", taller, "rows 15");
+    // Outside what a glyph record holds: refused with a sentence, the font as it was.
+    for (const [which, value, says] of [["advance", 32768, "Advance is a whole number -32768..32767"],
+      ["rows", 16384, "Rows is a whole number 0..16383"], ["rows", -1, "Rows is a whole number 0..16383"],
+      ["rows", 1.5, "Rows is a whole number 0..16383"]]) {
+      await setNumber(page, which, value);
+      expectEqual(await message(page), `${says}; "${value}" was not taken.`, `${which} ${value}`);
+      await pause(2 * 300);
+      expectEqual(await read(page, "fonts/fixed.fnt"), taller, `fixed.fnt after ${which} ${value}`);
+    }
+    await page.click('#workshop .tabs button[data-file="app2.twc"]');
+    await fontsTab(page);
+    await page.click("#font-editor button.undo");
+    await expectFile(page, "fonts/fixed.fnt", wider, "undone once, after a tab switch");
+    await page.click("#font-editor button.undo");
+    await expectFile(page, "fonts/fixed.fnt", shipped, "undone twice");
+    await page.click("#font-editor button.redo");
+    await expectFile(page, "fonts/fixed.fnt", wider, "redone");
+  }],
+
+  ["New font…: a blank one and a copy are what tarn-font builds; a name taken is refused", async ({ url }) => {
+    const page = await open(url);
+    const make = async (name, height, from) => {
+      await page.evaluate((name, height, from) => {
+        const form = document.querySelector("#font-editor form.new-font");
+        form.hidden = false;
+        form.querySelector(".new-name").value = name;
+        form.querySelector(".new-height").value = String(height);
+        form.querySelector(".new-from").value = from;
+        form.requestSubmit();
+      }, name, height, from);
+    };
+    await make("big", 20, "");
+    await expectFile(page, "fonts/big.fnt", build(blankSheet(10, 20)), "the blank font");
+    await page.waitForSelector(`${section("big.fnt")} button.glyph`);
+    // Its "A" is open to draw in: one pixel, saved.
+    await page.click(cell(2, 3));
+    await expectFile(page, "fonts/big.fnt", build(editGlyph(blankSheet(10, 20), 65, g => { g.rows[3][2] = "#"; })),
+      "a pixel in the new font");
+    await make("sans2", 1, "fonts/sansbold.fnt");
+    await expectFile(page, "fonts/sans2.fnt", build(dump("sansbold.fnt")), "the copy");
+    const before = await read(page, "fonts/fixed.fnt");
+    await make("fixed", 8, "");
+    expectEqual(await message(page), "No font was made: fonts/fixed.fnt is already taken, and is left as it is.",
+      "the message");
+    expectEqual(await read(page, "fonts/fixed.fnt"), before, "fixed.fnt after the name was refused");
+  }],
+
+  ["a sheet out builds into the font; a sheet in with a fault is refused as tarn-font refuses it", async ({ url }) => {
+    const page = await open(url);
+    await page.evaluate(() => {
+      window.downloads = [];
+      HTMLAnchorElement.prototype.click = function () {
+        downloads.push(fetch(this.href).then(r => r.arrayBuffer())
+          .then(b => ({ name: this.download, text: String.fromCharCode(...new Uint8Array(b)) })));
+      };
+    });
+    await page.click(`${section("sansbold.fnt")} button.sheet-out`);
+    const [out] = await page.evaluate(() => Promise.all(downloads));
+    expectEqual(out.name, "sansbold.sheet", "the sheet's name");
+    expectEqual(build(out.text), fs.readFileSync(path.join(data, "fonts/sansbold.fnt"), "latin1"),
+      "tarn-font build of the sheet downloaded");
+    const input = await page.$(`${section("sansbold.fnt")} input[type=file]`);
+    const good = editGlyph(dump("sansbold.fnt"), 120, g => { g.advance = 3; g.rows[0][5] = "#"; });
+    const bad = [
+      ["short.sheet", good.replace(/\nglyph 88 'X'[^]*?\n\n/, "\n")],
+      ["wide.sheet", good.replace(/\n(glyph 65 'A' [^\n]*\n)[^\n]*\n/, "\n$1.................#\n")],
+    ];
+    for (const [name, sheet] of bad) {
+      const run = tarnFont(["build", name, "out.fnt"], { [name]: sheet });
+      if (run.status !== 1) throw new Error(`tarn-font build ${name} took it`);
+      const file = path.join(run.dir, name);
+      await input.uploadFile(file);
+      await page.waitForFunction(() => /not used/.test(document.getElementById("message").textContent));
+      expectEqual(await message(page),
+        `The sheet was not used, and nothing was written: ${run.stderr.trim().replace(/^tarn-font: /, "")}.`,
+        `the message for ${name}`);
+      expectEqual(await read(page, "fonts/sansbold.fnt"), fs.readFileSync(path.join(data, "fonts/sansbold.fnt"), "latin1"),
+        `sansbold.fnt after ${name}`);
+      await page.evaluate(() => { document.getElementById("message").textContent = ""; });
+    }
+    const goodFile = path.join(lib.tempFolder("sheet-"), "good.sheet");
+    fs.writeFileSync(goodFile, Buffer.from(good, "latin1"));
+    await input.uploadFile(goodFile);
+    await expectFile(page, "fonts/sansbold.fnt", build(good), "the sheet brought in");
+    // A sheet dropped on a font replaces that font, and is not brought into the folder
+    // as a file of its own.
+    const dropped = editGlyph(dump("fixed.fnt"), 49, g => { g.rows[2][7] = "#"; });
+    await page.evaluate((selector, text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([Uint8Array.from(text, c => c.charCodeAt(0))], "one.sheet"));
+      document.querySelector(selector).dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true,
+        cancelable: true }));
+    }, section("fixed.fnt"), dropped);
+    await expectFile(page, "fonts/fixed.fnt", build(dropped), "the sheet dropped");
+    const names = await page.evaluate(() => tarn.listFiles().map(f => f.name).filter(n => /one\.sheet$/.test(n)));
+    expectEqual(names.join(", "), "", "the sheet as a file of the folder");
+  }],
+];
+
+(async () => {
+  const server = await lib.serve(site);
+  browser = await lib.launchBrowser(puppeteer);
+  let failed = 0, passed = 0;
+  for (const [name, body] of cases) {
+    const contexts = new Set(browser.browserContexts());
+    try {
+      await body({ url: server.url });
+      const pages = (await Promise.all(browser.browserContexts().map(c => c.pages()))).flat();
+      const problems = pages.flatMap(p => p.problems || []);
+      if (problems.length) throw new Error(`the page reported: ${problems.join("; ")}`);
+      console.log(`ok - ${name}`);
+      passed++;
+    } catch (error) {
+      console.log(`not ok - ${name}\n  ${error.message.replace(/\n/g, "\n  ")}`);
+      failed++;
+    }
+    for (const context of browser.browserContexts()) if (!contexts.has(context)) await context.close();
+  }
+  await browser.close();
+  await server.close();
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})().catch(error => {
+  console.log(`not ok - the fonts tests could not run: ${error.stack}`);
+  process.exit(1);
+});
