@@ -64,7 +64,7 @@ add_custom_command(TARGET tarn_web POST_BUILD
 # The page's scripts are ES modules: each entry (workshop_page.js on the site,
 # one_file.js on the one-file page) bundled with page.js and what else it imports,
 # one file a page.
-set(TARN_PAGE_MODULES ${TARN_WEB}/page.js ${TARN_WEB}/workshop/keep.mjs)
+set(TARN_PAGE_MODULES ${TARN_WEB}/page.js ${TARN_WEB}/page_choices.js ${TARN_WEB}/workshop/keep.mjs)
 function(tarn_site_file f out)
   set(imports)
   if(f STREQUAL "workshop_page.js")
@@ -231,6 +231,9 @@ tarn_browser_test(web_folder_in folder_in_test.js ${TARN_SITE} ${TARN_SHOT} ${CM
   ${TARN_BROWSER_MODULES})
 # What the workshop keeps in the browser: drafts, each file's undo, two pages, no room.
 tarn_browser_test(web_keep keep_test.js ${TARN_SITE} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
+# Sharp or Fill, a phone's Fill and touch, the Esc button for a finger, the light
+# scheme: against tarn-shot's pictures.
+tarn_browser_test(web_scale scale_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 # The tests' own temporary files, gone however a test ends.
 tarn_browser_test(web_temp temp_test.js ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 endif()
