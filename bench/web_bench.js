@@ -107,6 +107,57 @@ async function idleCpu(url, ready) {
   return 100 * (c1 - c0) / Number(t1 - t0);
 }
 
+// Milliseconds on a CPU of the whole browser (the scheduler's count) while window 1
+// is dragged by its title bar: DragMoves moves of the mouse, one every DragStepMs on
+// the clock whatever each costs, so that the page and the empty page, its floor, get
+// the same moves over the same time.
+const DragMoves = 300, DragStepMs = 20;
+async function dragCpu(url, ready) {
+  const browser = await lib.launchBrowser(puppeteer);
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1100, height: 600 });
+  await page.goto(url);
+  if (ready) await page.waitForFunction(ready, { timeout: 10000 });
+  await new Promise(done => setTimeout(done, 1000));
+  await page.mouse.move(60, 55);
+  await page.mouse.down();
+  const pid = browser.process().pid;
+  const c0 = cpuNanoseconds(pid), start = Date.now();
+  for (let i = 0; i < DragMoves; i++) {
+    const k = i % 100, out = k < 50 ? k : 100 - k;  // down and right, then back
+    await page.mouse.move(60 + 4 * out, 55 + 3 * out);
+    const wait = start + (i + 1) * DragStepMs - Date.now();
+    if (wait > 0) await new Promise(done => setTimeout(done, wait));
+  }
+  const c1 = cpuNanoseconds(pid);
+  await page.mouse.up();
+  await browser.close();
+  return (c1 - c0) / 1e6;
+}
+
+// The drag's CPU on the page and on the empty page in each browser, in turn, the
+// median of a few rounds; null for a browser that is not installed.
+async function dragFigures(siteUrl, emptyUrl) {
+  const figures = {};
+  const asked = process.env.TARN_BROWSER;
+  for (const name of ["chromium", "firefox"]) {
+    if (!lib.findBrowser(name)) {
+      figures[name] = null;
+      continue;
+    }
+    process.env.TARN_BROWSER = name;
+    const page = [], empty = [];
+    for (let round = 0; round < 3; round++) {
+      page.push(await dragCpu(siteUrl, () => window.tarn && tarn.state === "running" && tarn.firstPictureAt !== null));
+      empty.push(await dragCpu(emptyUrl, null));
+    }
+    figures[name] = { page: median(page), empty: median(empty) };
+  }
+  if (asked === undefined) delete process.env.TARN_BROWSER;
+  else process.env.TARN_BROWSER = asked;
+  return figures;
+}
+
 function row(figure, value, floor, ratio, goal, met) {
   const pad = (s, n) => String(s).padEnd(n), left = (s, n) => String(s).padStart(n);
   console.log(`| ${pad(figure, 40)} | ${left(value, 12)} | ${pad(floor, 38)} | ${left(ratio, 7)} | ${pad(goal, 16)} | ${pad(met, 4)} |`);
@@ -137,6 +188,8 @@ function row(figure, value, floor, ratio, goal, met) {
   console.error(`Measuring Chromium idle for ${IdleSeconds} s with the page, then with an empty page...`);
   const idle = await idleCpu(site.url, () => window.tarn && tarn.state === "running");
   const idleEmpty = await idleCpu(`${floor.url}empty.html`, null);
+  console.error(`Measuring a drag of ${DragMoves} moves in Chromium and Firefox, then the same on an empty page...`);
+  const drags = await dragFigures(site.url, `${floor.url}empty.html`);
   await site.close();
   await floor.close();
 
@@ -154,6 +207,12 @@ function row(figure, value, floor, ratio, goal, met) {
     `${(pass / passNative).toFixed(2)} x`, "<= 1.5 x floor", yes(pass / passNative <= 1.5));
   row(`Chromium idle ${IdleSeconds} s, CPU (scheduler)`, `${idle.toFixed(3)} %`, `${idleEmpty.toFixed(3)} % empty page`,
     `+${(idle - idleEmpty).toFixed(3)}`, "<= +0.5 % core", yes(idle - idleEmpty <= 0.5));
+  for (const [name, label] of [["chromium", "Chromium"], ["firefox", "Firefox"]]) {
+    const drag = drags[name], figure = `Drag on the page in ${label}, CPU`;
+    if (!drag) row(figure, "-", `${name} not installed`, "-", "<= 1.3 x floor", "-");
+    else row(figure, `${drag.page.toFixed(0)} ms`, `${drag.empty.toFixed(0)} ms empty page, same moves`,
+      `${(drag.page / drag.empty).toFixed(2)} x`, "<= 1.3 x floor", yes(drag.page / drag.empty <= 1.3));
+  }
 })().catch(error => {
   console.error(`the web benchmarks failed: ${error.stack}`);
   process.exit(1);

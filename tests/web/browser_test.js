@@ -178,7 +178,7 @@ const cases = [
     expectEqual(draws, 0, "pictures put on the canvas while idle");
   }],
 
-  ["every raster pixel is a whole block of device pixels at each device pixel ratio", async ({ url }) => {
+  ["in Sharp every raster pixel is a whole block of device pixels at each device pixel ratio", async ({ url }) => {
     for (const ratio of [1, 1.25, 1.5, 2]) {
       for (const [width, height] of [[1100, 600], [1437, 1013]]) {
         // The screen's own ratio, as a display set to it gives it (an emulated one
@@ -186,6 +186,10 @@ const cases = [
         const screen = await lib.launchBrowser(puppeteer,
           [`--force-device-scale-factor=${ratio}`, `--window-size=${width},${height}`], { defaultViewport: null });
         const page = await lib.openDesktop(screen, url, null);
+        // Where Sharp leaves the picture under 60 % of the stage's width (1437 x 1013
+        // at 1), the page's own default is Fill.
+        await page.evaluate(() => { tarn.scaling = "sharp"; });
+        await lib.nextFrames(page);
         const png = (await page.screenshot({ encoding: "base64" }));
         const problem = await page.evaluate(async (png, ratio) => {
           const bytes = Uint8Array.from(atob(png), c => c.charCodeAt(0));

@@ -126,7 +126,7 @@ async function launchBrowser(puppeteer, extraArgs = [], options = {}) {
   if (name === "firefox") {
     const screen = firefoxScreen(extraArgs);
     launch = { ...common, browser: "firefox", protocol: "webDriverBiDi", userDataDir: profile,
-      args: screen.args, extraPrefsFirefox: screen.prefs, ...options };
+      args: screen.args, ...options, extraPrefsFirefox: { ...screen.prefs, ...options.extraPrefsFirefox } };
   } else {
     const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, ...extraArgs];

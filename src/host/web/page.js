@@ -16,6 +16,8 @@
 //   tarn.picture()              the raster through the palette, as ImageData
 //   tarn.shownPicture()         the picture on the page (the arrow, the report over it)
 //   tarn.pictureBox()           where it stands on the page, in CSS pixels
+//   tarn.scaling                "sharp" or "fill", as the picture is drawn now;
+//                               set it to choose, null for the default
 //   tarn.consoleBytes(), tarn.consoleText(), tarn.placeLines()
 //                               what standard output would hold (its exact
 //                               bytes, or as a string of one character a byte),
@@ -23,12 +25,14 @@
 //   tarn.toggleFullscreen()
 //   tarn.shownWords()           what the desktop shows, in words: each window's
 //                               file and the lines drawn into it (desktop_words.js)
-//   tarn.events                 "started", "console", "words" and "ended" events
+//   tarn.events                 "started", "console", "words", "ended" and "fitted"
+//                               (the picture drawn anew at a size) events
 //
 // An ES module: it sets window.tarn and exports the same object, and startPage(),
 // which the page's entry calls once (workshop_page.js on the site, one_file.js on
 // the one-file page). Nothing else of it is global.
 import { joinDesktopWords } from "./desktop_words.js";
+import { showChoices } from "./page_choices.js";
 
 const Width = 640, Height = 480;
 
@@ -60,8 +64,10 @@ export const tarn = (() => {
     image: null,          // an ImageData over the module's picture
     firstPictureAt: null,
     // Where the picture stands on the canvas, in canvas (device) pixels, and how
-    // many a raster pixel takes: a whole number unless the stage is too small.
+    // many a raster pixel takes: a whole number in Sharp unless the stage is too small.
     box: { x: 0, y: 0, width: Width, height: Height, factor: 1 },
+    scaling: null,        // "sharp", "fill", or null: the default (see fit)
+    filled: false,        // the picture as drawn now: true in Fill
     deviceRoom: null,     // the stage's content box in device pixels, as the browser lays it
   };
 
@@ -136,13 +142,22 @@ export const tarn = (() => {
     if (page.firstPictureAt === null) page.firstPictureAt = performance.now();
   }
 
+  // At a factor that is no whole number the rows are not whole blocks: the device
+  // rows they reach are drawn again from the whole picture, as the first draw put
+  // them, so that every device pixel shows the raster pixel nearest it.
   function drawRows(top, rows) {
-    if (page.box.factor >= 1) {
-      const f = page.box.factor;
-      context.drawImage(shown, 0, top, Width, rows, page.box.x, page.box.y + top * f, Width * f, rows * f);
-    } else {
-      context.drawImage(shown, page.box.x, page.box.y, page.box.width, page.box.height);
+    const { x, y, width, height, factor } = page.box;
+    if (Number.isInteger(factor)) {
+      context.drawImage(shown, 0, top, Width, rows, x, y + top * factor, Width * factor, rows * factor);
+      return;
     }
+    const from = Math.floor(top * height / Height), to = Math.ceil((top + rows) * height / Height);
+    context.save();
+    context.beginPath();
+    context.rect(x, y + from, width, to - from);
+    context.clip();
+    context.drawImage(shown, x, y, width, height);
+    context.restore();
   }
 
   function picture() {
@@ -157,10 +172,13 @@ export const tarn = (() => {
     return out;
   }
 
-  // The largest whole number of device pixels a raster pixel can take on the
-  // stage, the picture centred on whole device pixels, so that every raster pixel
-  // is the same block at any devicePixelRatio (1, 1.25, 1.5, 2 ...). A stage
-  // smaller than the raster shows it scaled down to fit.
+  // Sharp: the largest whole number of device pixels a raster pixel can take on
+  // the stage, the picture centred on whole device pixels, so that every raster
+  // pixel is the same block at any devicePixelRatio (1, 1.25, 1.5, 2 ...). Fill:
+  // as large as the stage allows, each device pixel the raster pixel nearest it.
+  // A stage smaller than the raster shows it so in either. Unless one is chosen,
+  // Fill is taken where Sharp would leave the picture under 60 % of the stage's
+  // width (a phone), Sharp elsewhere.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const room = stage.getBoundingClientRect();
@@ -170,19 +188,20 @@ export const tarn = (() => {
       canvas.width = width;  // clears it, black
       canvas.height = height;
     }
-    const factor = Math.floor(Math.min(width / Width, height / Height));
+    const scale = Math.min(width / Width, height / Height), factor = Math.floor(scale);
+    page.filled = page.scaling === "fill" || (page.scaling === null && Width * factor < 0.6 * width);
     let w = Width * factor, h = Height * factor;
-    if (factor < 1) {
-      const scale = Math.min(width / Width, height / Height);
-      w = Math.max(1, Math.round(Width * scale));
-      h = Math.max(1, Math.round(Height * scale));
+    if (page.filled || factor < 1) {
+      w = Math.max(1, Math.min(width, Math.round(Width * scale)));
+      h = Math.max(1, Math.min(height, Math.round(Height * scale)));
     }
     page.box = { x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), width: w, height: h,
-      factor: factor >= 1 ? factor : w / Width };
-    context.imageSmoothingEnabled = factor < 1;
+      factor: w === Width * factor && h === Height * factor ? factor : w / Width };
+    context.imageSmoothingEnabled = false;
     context.fillStyle = "#000";
     context.fillRect(0, 0, width, height);
     drawRows(0, Height);
+    events.dispatchEvent(new Event("fitted"));
   }
 
   // The picture's place on the page, in CSS pixels.
@@ -403,6 +422,12 @@ export const tarn = (() => {
     picture,
     shownPicture: () => shownContext.getImageData(0, 0, Width, Height),
     pictureBox,
+    get scaling() { return page.filled ? "fill" : "sharp"; },
+    set scaling(how) {
+      if (how !== null && how !== "sharp" && how !== "fill") throw new Error(`${how}: neither "sharp" nor "fill"`);
+      page.scaling = how;
+      fit();
+    },
     consoleBytes: () => page.consoleBytes.slice(),
     consoleText: () => textOf(page.consoleBytes),
     placeLines: () => page.placeLines.slice(),
@@ -417,5 +442,6 @@ joinDesktopWords(tarn, document.getElementById("stage"));
 // The first run: on the files firstFolder() gives (a promise of [{name, bytes}]), or
 // on the shipped data when it gives none or fails.
 export function startPage(firstFolder = async () => null) {
+  showChoices(tarn);
   return Promise.resolve().then(firstFolder).catch(() => null).then(files => tarn.startOn(files));
 }

@@ -65,7 +65,7 @@ add_custom_command(TARGET tarn_web POST_BUILD
 # one_file.js on the one-file page) bundled with page.js and what else it imports,
 # one file a page.
 set(TARN_PAGE_MODULES ${TARN_WEB}/page.js ${TARN_WEB}/desktop_words.js ${TARN_WEB}/tab_keys.js
-  ${TARN_WEB}/workshop/keep.mjs)
+  ${TARN_WEB}/page_choices.js   ${TARN_WEB}/workshop/keep.mjs)
 function(tarn_site_file f out)
   set(imports)
   if(f STREQUAL "workshop_page.js")
@@ -263,6 +263,9 @@ tarn_browser_test(web_a11y a11y_test.js ${TARN_SITE} ${CMAKE_BINARY_DIR}/tarn.ht
 # The fonts tab: each font it saves against tarn-font build of the same sheet, the
 # desktop against tarn-shot.
 tarn_browser_test(web_fonts fonts_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
+# Sharp or Fill, a phone's Fill and touch, the Esc button for a finger, the light
+# scheme: against tarn-shot's pictures.
+tarn_browser_test(web_scale scale_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 # The tests' own temporary files, gone however a test ends.
 tarn_browser_test(web_temp temp_test.js ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 endif()
