@@ -65,7 +65,7 @@ add_custom_command(TARGET tarn_web POST_BUILD
 # one_file.js on the one-file page) bundled with page.js and what else it imports,
 # one file a page.
 set(TARN_PAGE_MODULES ${TARN_WEB}/page.js ${TARN_WEB}/desktop_words.js ${TARN_WEB}/tab_keys.js
-  ${TARN_WEB}/page_choices.js   ${TARN_WEB}/workshop/keep.mjs)
+  ${TARN_WEB}/page_choices.js ${TARN_WEB}/workshop/keep.mjs)
 function(tarn_site_file f out)
   set(imports)
   if(f STREQUAL "workshop_page.js")
