@@ -41,8 +41,9 @@ function workerSource(dir) {
 
 // The next release: tarn.css changed, the worker written anew for it, as a build does.
 function nextRelease(dir) {
+  const source = workerSource(dir);
   fs.appendFileSync(path.join(dir, "tarn.css"), "\n/* the next release */\n");
-  writeServiceWorker(dir, workerSource(dir));
+  writeServiceWorker(dir, source);
 }
 
 // Until the page's worker is the one in charge (activated).
@@ -75,10 +76,23 @@ async function expectDesktop(page, what) {
 
 const cases = [
   ["visited once, the page starts with the server gone, its first picture tarn-shot's", async browser => {
-    const server = await lib.serve(siteCopy());
+    const dir = siteCopy();
+    const server = await lib.serve(dir);
     const page = await lib.openDesktop(browser, server.url);
     await untilActive(page);
     await page.evaluate(() => tarnWorkshop.ready);
+    // The site's own files are kept, every one but the worker, and nothing else: a
+    // file beside them, fetched by the page, is not.
+    fs.writeFileSync(path.join(dir, "beside.txt"), "not the page's\n");
+    expectEqual(await page.evaluate(() => fetch("beside.txt").then(r => r.text())), "not the page's\n",
+      "a file beside the site's, online");
+    const kept = await page.evaluate(async () => {
+      const names = [];
+      for (const cache of await caches.keys())
+        for (const request of await (await caches.open(cache)).keys()) names.push(new URL(request.url).pathname);
+      return names.sort();
+    });
+    expectEqual(kept, fs.readdirSync(site).filter(n => n !== WorkerName).sort().map(n => `/${n}`), "the files kept");
     await server.close();
     await page.reload();
     page.problems.length = 0;  // the last page's: its checker may have been loading as the server went
@@ -98,6 +112,8 @@ const cases = [
     }));
     expectEqual(checked, { id: 1, code: 0, lines: [] }, "tarn-check offline on the shipped files");
     expectEqual(page.problems, [], "the workshop offline: the page's errors");
+    expectEqual(await page.evaluate(() => fetch("beside.txt").then(r => r.status, () => "no answer")), "no answer",
+      "a file beside the site's, offline");
     await page.close();
   }],
 
@@ -110,7 +126,8 @@ const cases = [
     }, "first"],
   ].map(([what, change, taken]) => [what, async browser => {
     const dir = siteCopy();
-    const first = releaseOf(dir);
+    const source = workerSource(dir);
+    const first = releaseOf(dir, source);
     const names = Object.keys(first.files);
     let asked = [];
     const server = await lib.serve(dir, { onRequest: name => asked.push(name) });
@@ -119,7 +136,7 @@ const cases = [
     await visit1.close();
 
     change(dir);
-    const next = releaseOf(dir);
+    const next = releaseOf(dir, source);
     // The second visit: still the first release, every file of it, while the browser
     // tries the new worker beside it.
     asked = [];

@@ -2,14 +2,15 @@
 // release at a time, and the page starts from them with the network off.
 //
 // The build (write_service_worker.js) puts `Release` above this: every file of the
-// site with its SHA-256, and the release's name made from them. So a new release is a
-// new worker script, and the browser installs it beside the one running: it fills a
-// cache of its own with every file, each checked against its hash (a server caught
-// halfway through an upload fails the check, and the release is tried again on the
-// next visit), and only once all are in does it wait to take over. It takes over when
-// no page of the old release is open, so a page keeps the release it started on for
-// its whole life, the workshop's scripts it loads later included; then the old cache
-// goes. Requests for anything but the site's own files go to the network untouched.
+// site with its SHA-256, and the release's name made from them and this script. So a
+// new release is a new worker script, and the browser installs it beside the one
+// running: it fills a cache of its own with every file, each checked against its hash
+// (a server caught halfway through an upload fails the check, and the release is tried
+// again on the next visit), and only once all are in does it wait to take over. It
+// takes over when no page of the old release is open, so a page keeps the release it
+// started on for its whole life, the workshop's scripts it loads later included; then
+// the old cache goes. Requests for anything but the site's own files go to the network
+// untouched.
 "use strict";
 const Scope = new URL(self.registration.scope);
 const CachePrefix = `tarn ${Scope.pathname} `;

@@ -11,8 +11,10 @@ const path = require("node:path");
 const WorkerName = "service_worker.js";
 const sha256 = bytes => crypto.createHash("sha256").update(bytes).digest("hex");
 
-// {name, files: {name: hash}} of the site folder's files, the worker's own left out.
-function releaseOf(site) {
+// {name, files: {name: hash}} of the site folder's files, the worker's own left out;
+// the name is made from the files and the worker's own script (SOURCE), so that a
+// worker changed alone still fills a cache of its own.
+function releaseOf(site, source) {
   const files = {};
   for (const name of fs.readdirSync(site).sort()) {
     const file = path.join(site, name);
@@ -20,11 +22,11 @@ function releaseOf(site) {
     files[name] = sha256(fs.readFileSync(file));
   }
   const list = Object.entries(files).map(([name, hash]) => `${name} ${hash}\n`).join("");
-  return { name: sha256(list).slice(0, 16), files };
+  return { name: sha256(`${list}${WorkerName} ${sha256(fs.readFileSync(source))}\n`).slice(0, 16), files };
 }
 
 function writeServiceWorker(site, source) {
-  const text = `const Release = ${JSON.stringify(releaseOf(site))};\n${fs.readFileSync(source, "utf8")}`;
+  const text = `const Release = ${JSON.stringify(releaseOf(site, source))};\n${fs.readFileSync(source, "utf8")}`;
   const out = path.join(site, WorkerName);
   if (fs.existsSync(out) && fs.readFileSync(out, "utf8") === text) return;
   fs.writeFileSync(`${out}.new`, text);
