@@ -114,13 +114,19 @@ add_library(tarn_check_parts OBJECT ${TARN_HOST_HEADLESS_SOURCES} src/host/linux
   src/host/linux/help.cpp src/host/linux/data_folder.cpp src/host/linux/init.cpp
   ${TARN_CHECK_SOURCES})
 target_include_directories(tarn_check_parts PRIVATE src tools)
-target_compile_options(tarn_check_parts PRIVATE ${TARN_WEB_FLAGS})
+# The checker is made for size, the desktop's own modules in it too (compiled a second
+# time): it runs once a pause in typing, where the desktop runs every pass.
+add_library(tarn_check_core OBJECT ${TARN_CORE_SOURCES} ${TARN_HOST_SOURCES})
+target_include_directories(tarn_check_core PRIVATE src)
+target_compile_definitions(tarn_check_core PRIVATE SEEK_DATA=3)
+foreach(target tarn_check_parts tarn_check_core)
+  target_compile_options(${target} PRIVATE ${TARN_WEB_FLAGS} -Oz)
+endforeach()
 set_property(SOURCE src/host/linux/help.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   TARN_VERSION="${PROJECT_VERSION}")
 set_property(SOURCE src/host/linux/data_folder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   TARN_DATA_FROM_BIN="../share/tarn")
-add_executable(tarn_check_web $<TARGET_OBJECTS:tarn_check_parts> $<TARGET_OBJECTS:tarn_host>
-  $<TARGET_OBJECTS:tarn_core>)
+add_executable(tarn_check_web $<TARGET_OBJECTS:tarn_check_parts> $<TARGET_OBJECTS:tarn_check_core>)
 set_target_properties(tarn_check_web PROPERTIES OUTPUT_NAME tarn-check SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${TARN_SITE})
 target_link_options(tarn_check_web PRIVATE ${TARN_WEB_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createTarnCheck
