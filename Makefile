@@ -42,9 +42,9 @@ TEST_PACKAGES_FEDORA := gtest-devel google-benchmark-devel clang compiler-rt xor
 RUN_CHECKS  := cmake make c++ pkg-config rsvg-convert pc:sdl2 pc:libpng pc:freetype2
 RPM_CHECKS  := rpmbuild
 TEST_CHECKS := pc:gtest Xvfb xdotool xwd convert desktop-file-validate appstreamcli git
-# The page: emscripten (with node and python3); its tests add Chromium, Firefox ESR, npm (for
-# puppeteer-core) and GoogleTest's sources.
-WEB_PACKAGES      := emscripten groff-base
+# The page: emscripten (with node and python3) rsvg-convert for its icons and groff for its help; its tests add
+# Chromium, Firefox ESR, npm (for puppeteer-core) and GoogleTest's sources.
+WEB_PACKAGES      := emscripten librsvg2-bin groff-base
 WEB_TEST_PACKAGES := chromium firefox-esr libgtest-dev
 CMAKE_ARGS  ?=
 SANITIZE    := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
@@ -223,9 +223,9 @@ web: setup-web
 	$(WEB_CMAKE) -DBUILD_TESTING=OFF
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# Served as a web server sends it: gzip when asked, each file's type (serve.js).
 web-run: web
-	@echo "Tarn's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+	node src/host/web/serve.js $(WEB_BUILD)/site $(WEB_PORT)
 
 # The desktop's unit tests for wasm under node, and the browser tests, which compare
 # with tarn-shot of the Linux build.

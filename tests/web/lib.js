@@ -5,7 +5,6 @@
 "use strict";
 const child = require("node:child_process");
 const fs = require("node:fs");
-const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 
@@ -149,25 +148,11 @@ async function launchBrowser(puppeteer, extraArgs = [], options = {}) {
   return browser;
 }
 
-const Types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
-  ".wasm": "application/wasm", ".png": "image/png" };
-
-// The folder served on 127.0.0.1 at a free port, as any static web host would.
-function serve(folder) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    const file = path.join(folder, name.endsWith("/") ? `${name}index.html` : name);
-    if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": Types[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise(resolve => server.listen(0, "127.0.0.1", () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise(done => server.close(done)),
-  })));
+// The folder served on 127.0.0.1 as a web server would: types, gzip when asked
+// (src/host/web/serve.js, what `make web-run` runs). { port } for a given port,
+// { onRequest(pathname) } to hear the requests.
+function serve(folder, options = {}) {
+  return require("../../src/host/web/serve.js").serveFolder(folder, options);
 }
 
 // A copy of the shipped data, with some files replaced: { "app2.twc": "..." }.

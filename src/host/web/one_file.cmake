@@ -27,4 +27,6 @@ string(REPLACE "<script src=\"tarn.js\"></script>" "<script>\n${Script}</script>
 # one-file page its module's place is the desktop's alone.
 string(REPLACE "<script type=\"module\" src=\"workshop_page.js\"></script>"
   "<script type=\"module\">\n${Module}</script>" Html "${Html}")
+# A page from file:// has no manifest to fetch (nor a worker: one_file.js asks for none).
+string(REPLACE "<link rel=\"manifest\" href=\"tarn.webmanifest\">\n" "" Html "${Html}")
 file(WRITE ${OUT} "${Html}")

@@ -65,7 +65,8 @@ add_custom_command(TARGET tarn_web POST_BUILD
 # one_file.js on the one-file page) bundled with page.js and what else it imports,
 # one file a page.
 set(TARN_PAGE_MODULES ${TARN_WEB}/page.js ${TARN_WEB}/desktop_words.js ${TARN_WEB}/tab_keys.js
-  ${TARN_WEB}/page_choices.js ${TARN_WEB}/workshop/keep.mjs)
+  ${TARN_WEB}/page_choices.js ${TARN_WEB}/workshop/keep.mjs
+  ${TARN_WEB}/offline_page.js)
 function(tarn_site_file f out)
   set(imports)
   if(f STREQUAL "workshop_page.js")
@@ -115,13 +116,19 @@ add_library(tarn_check_parts OBJECT ${TARN_HOST_HEADLESS_SOURCES} src/host/linux
   src/host/linux/help.cpp src/host/linux/data_folder.cpp src/host/linux/init.cpp
   ${TARN_CHECK_SOURCES})
 target_include_directories(tarn_check_parts PRIVATE src tools)
-target_compile_options(tarn_check_parts PRIVATE ${TARN_WEB_FLAGS})
+# The checker is made for size, the desktop's own modules in it too (compiled a second
+# time): it runs once a pause in typing, where the desktop runs every pass.
+add_library(tarn_check_core OBJECT ${TARN_CORE_SOURCES} ${TARN_HOST_SOURCES})
+target_include_directories(tarn_check_core PRIVATE src)
+target_compile_definitions(tarn_check_core PRIVATE SEEK_DATA=3)
+foreach(target tarn_check_parts tarn_check_core)
+  target_compile_options(${target} PRIVATE ${TARN_WEB_FLAGS} -Oz)
+endforeach()
 set_property(SOURCE src/host/linux/help.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   TARN_VERSION="${PROJECT_VERSION}")
 set_property(SOURCE src/host/linux/data_folder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   TARN_DATA_FROM_BIN="../share/tarn")
-add_executable(tarn_check_web $<TARGET_OBJECTS:tarn_check_parts> $<TARGET_OBJECTS:tarn_host>
-  $<TARGET_OBJECTS:tarn_core>)
+add_executable(tarn_check_web $<TARGET_OBJECTS:tarn_check_parts> $<TARGET_OBJECTS:tarn_check_core>)
 set_target_properties(tarn_check_web PROPERTIES OUTPUT_NAME tarn-check SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${TARN_SITE})
 target_link_options(tarn_check_web PRIVATE ${TARN_WEB_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createTarnCheck
@@ -161,6 +168,37 @@ add_custom_target(tarn_workshop_page ALL DEPENDS tarn_check_web tarn_font_web ${
 
 # The workshop beside the desktop: the editor, files in and out (workshop.js).
 include(${TARN_WEB}/workshop/workshop.cmake)
+
+# The page as an app that works offline: its manifest and icons (packaging/tarn.svg
+# and the PNGs packaging/icons.cmake renders), then the service worker, written last
+# with every other file's hash in it (write_service_worker.js). It is made on every
+# build and rewritten only when a file changed.
+include(${CMAKE_SOURCE_DIR}/packaging/icons.cmake)
+find_program(TARN_NODE node REQUIRED)
+set(TARN_SITE_ICON_SIZES 256)
+set(TARN_APP_FILES ${TARN_SITE}/tarn.webmanifest ${TARN_SITE}/tarn.svg)
+add_custom_command(OUTPUT ${TARN_SITE}/tarn.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${TARN_WEB}/tarn.webmanifest ${TARN_SITE}/tarn.webmanifest
+  DEPENDS ${TARN_WEB}/tarn.webmanifest VERBATIM)
+add_custom_command(OUTPUT ${TARN_SITE}/tarn.svg
+  COMMAND ${CMAKE_COMMAND} -E copy ${TARN_ICON_SVG} ${TARN_SITE}/tarn.svg DEPENDS ${TARN_ICON_SVG} VERBATIM)
+foreach(size ${TARN_SITE_ICON_SIZES})
+  add_custom_command(OUTPUT ${TARN_SITE}/tarn-${size}.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${TARN_ICON_DIR}/tarn-${size}.png ${TARN_SITE}/tarn-${size}.png
+    DEPENDS ${TARN_ICON_DIR}/tarn-${size}.png VERBATIM)
+  list(APPEND TARN_APP_FILES ${TARN_SITE}/tarn-${size}.png)
+endforeach()
+add_custom_target(tarn_app_files ALL DEPENDS ${TARN_APP_FILES})
+add_dependencies(tarn_app_files icons)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/service_worker.js
+  COMMAND ${TARN_MINIFY} ${TARN_WEB}/service_worker.js ${CMAKE_BINARY_DIR}/service_worker.js
+  DEPENDS ${TARN_WEB}/service_worker.js ${TARN_WEB}/workshop/minify.sh VERBATIM)
+add_custom_target(tarn_service_worker_source DEPENDS ${CMAKE_BINARY_DIR}/service_worker.js)
+add_custom_target(tarn_service_worker ALL
+  COMMAND ${TARN_NODE} ${TARN_WEB}/write_service_worker.js ${TARN_SITE} ${CMAKE_BINARY_DIR}/service_worker.js
+  VERBATIM)
+add_dependencies(tarn_service_worker tarn_service_worker_source)
+add_dependencies(tarn_service_worker web tarn_workshop_page tarn_workshop tarn_app_files)
 
 # ---- Tests: the desktop's unit tests built for wasm and run under node, on the
 # headless host and emscripten's memory file system, the page's own; then the
@@ -266,6 +304,13 @@ tarn_browser_test(web_fonts fonts_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOUR
 # Sharp or Fill, a phone's Fill and touch, the Esc button for a finger, the light
 # scheme: against tarn-shot's pictures.
 tarn_browser_test(web_scale scale_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
+# The site offline: visited once, it starts with the server gone; a new release
+# comes whole at the next visit, never mixed with the old; the one-file page has no worker.
+tarn_browser_test(web_offline offline_test.js ${TARN_SITE} ${CMAKE_BINARY_DIR}/tarn.html ${TARN_SHOT}
+  ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
+# make web-run's server: each site file with and without gzip, its type, its bytes.
+add_test(NAME web_serve COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/serve_test.js ${TARN_SITE})
+set_tests_properties(web_serve PROPERTIES LABELS web)
 # The tests' own temporary files, gone however a test ends.
 tarn_browser_test(web_temp temp_test.js ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 endif()

@@ -16,6 +16,7 @@
 import { tarn, startPage } from "./page.js";
 import { readKept } from "./workshop/keep.mjs";
 import { joinTabKeys } from "./tab_keys.js";
+import { keepOffline } from "./offline_page.js";
 
 const Editable = ["info.twc", "app2.twc", "defpal.tcr"];
 const PaletteName = "defpal.tcr";
@@ -578,7 +579,7 @@ const firstPicture = () => new Promise(resolve => {
   const look = () => (tarn.firstPictureAt !== null ? requestAnimationFrame(resolve) : requestAnimationFrame(look));
   look();
 });
-workshop.ready = startPage(firstFolder).then(firstPicture).then(setUp);
+workshop.ready = startPage(firstFolder).then(firstPicture).then(() => { keepOffline(); return setUp(); });
 workshop.ready.catch(error => {
   $("workshop").hidden = false;
   say(`The workshop could not be loaded: ${error.message}`, true);
