@@ -42,8 +42,8 @@ TEST_PACKAGES_FEDORA := gtest-devel google-benchmark-devel clang compiler-rt xor
 RUN_CHECKS  := cmake make c++ pkg-config rsvg-convert pc:sdl2 pc:libpng pc:freetype2
 RPM_CHECKS  := rpmbuild
 TEST_CHECKS := pc:gtest Xvfb xdotool xwd convert desktop-file-validate appstreamcli git
-# The page: emscripten (with node and python3) rsvg-convert for its icons and groff for its help; its tests add
-# Chromium, Firefox ESR, npm (for puppeteer-core) and GoogleTest's sources.
+# The page: emscripten (with node and python3), rsvg-convert for its icons and groff for its
+# help; its tests add Chromium, Firefox ESR, npm (for puppeteer-core) and GoogleTest's sources.
 WEB_PACKAGES      := emscripten librsvg2-bin groff-base
 WEB_TEST_PACKAGES := chromium firefox-esr libgtest-dev
 CMAKE_ARGS  ?=
