@@ -229,6 +229,9 @@ tarn_browser_test(web_workshop workshop_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAK
 # one leaves the desktop as it was, against tarn-shot's picture.
 tarn_browser_test(web_folder_in folder_in_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR}
   ${TARN_BROWSER_MODULES})
+# The palette view: its rewrites byte for byte, against tarn-shot's pictures.
+tarn_browser_test(web_palette palette_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR}
+  ${TARN_BROWSER_MODULES})
 # What the workshop keeps in the browser: drafts, each file's undo, two pages, no room.
 tarn_browser_test(web_keep keep_test.js ${TARN_SITE} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 # The tests' own temporary files, gone however a test ends.

@@ -7,6 +7,7 @@
 //   window.tarnWorkshop.ready   a promise, settled once the workshop is up
 //   window.tarnWorkshop.tab     the file in the editor ("fonts/" for the list)
 //   window.tarnWorkshop.editor  the editor (workshop.js's createEditor)
+//   window.tarnWorkshop.palette the palette view on the defpal.tcr tab (createPaletteView)
 //   window.tarnWorkshop.folder  the page's files as the workshop holds them (a Map)
 //   window.tarnWorkshop.drafts  text not saved, by file name (a Map), kept as typed
 //
@@ -37,6 +38,7 @@ const shop = {
   forgetKeptDrafts: false,  // a link's folder was opened in place of them
   tab: "app2.twc",
   editor: null,
+  palette: null,         // the palette view, beside the editor on the defpal.tcr tab
   inEditor: null,        // the file the editor holds, once it holds one
   checker: null,
   lastCheck: 0,
@@ -48,7 +50,7 @@ const shop = {
   bringing: false,       // a folder or files being read in
 };
 const workshop = { ready: null, get tab() { return shop.tab; }, get editor() { return shop.editor; },
-  get folder() { return shop.folder; }, get drafts() { return shop.drafts; } };
+  get palette() { return shop.palette; }, get folder() { return shop.folder; }, get drafts() { return shop.drafts; } };
 window.tarnWorkshop = workshop;
 
 const asList = files => [...files].map(([name, bytes]) => ({ name, bytes }));
@@ -148,6 +150,7 @@ function showFindings(result, name) {
     return item;
   }));
   markEditor();
+  if (name === PaletteName && shop.palette) shop.palette.checked(shop.findings);
 }
 
 function markEditor(reveal = false) {
@@ -196,6 +199,29 @@ function pause(bytes) {
   check(name, bytes).then(result => {
     if (clean(result, name) && shop.drafts.has(name) && same(shop.drafts.get(name), bytes)) save(name, bytes);
   });
+}
+
+// ---- The palette view ----
+
+// A change in the palette view is an edit of the text in the editor, of the bytes that
+// differ only (one step of its undo): saved on the pause as typing is, which starts the
+// desktop again on the palette.
+function paletteChanged(bytes) {
+  const now = shop.editor.bytes();
+  let head = 0, tail = 0;
+  while (head < now.length && head < bytes.length && now[head] === bytes[head]) head++;
+  while (tail < now.length - head && tail < bytes.length - head &&
+    now[now.length - 1 - tail] === bytes[bytes.length - 1 - tail]) tail++;
+  const page = shop.W.codePageOf(tarn.codePage());
+  const at = offset => shop.W.editorPlaceOfOffset(now, offset).position;
+  shop.editor.view.dispatch({ userEvent: "input.palette", changes: { from: at(head), to: at(now.length - tail),
+    insert: shop.W.bytesToText(bytes.subarray(head, bytes.length - tail), page) } });
+  // The editor keeps its bytes as given; should it ever hold others, the text is made them.
+  if (!same(shop.editor.bytes(), bytes)) {
+    shop.editor.load(bytes);
+    noteText(PaletteName, bytes);
+    check(PaletteName, bytes).then(result => { if (clean(result, PaletteName)) save(PaletteName, bytes); });
+  }
 }
 
 // ---- Drafts and what is not saved ----
@@ -263,6 +289,7 @@ function showTab(name) {
     button.setAttribute("aria-selected", String(button.dataset.file === name));
   const fonts = name === "fonts/";
   $("editor").hidden = fonts;
+  $("palette").hidden = name !== PaletteName;
   $("fonts").hidden = !fonts;
   $("save").disabled = fonts;
   $("findings").replaceChildren();
@@ -282,6 +309,7 @@ function showTab(name) {
     const bytes = shop.drafts.get(name) || fileBytes(name);
     shop.editor.open(name, bytes);
     shop.inEditor = name;
+    if (name === PaletteName) shop.palette.show(bytes);
     markEditor();
     check(name, bytes);
   }
@@ -361,6 +389,7 @@ async function heard(message) {
       shop.drafts.delete(name);
       if (shop.inEditor === name) {
         shop.editor.load(bytes);
+        if (name === PaletteName) shop.palette.show(bytes);
         markEditor();
         check(name, bytes);
       }
@@ -507,6 +536,7 @@ async function setUp() {
   shop.editor = shop.W.createEditor({
     parent: $("editor"), codePage: tarn.codePage(), bytes: shop.folder.get(shop.tab),
     onChange: bytes => {
+      if (shop.tab === PaletteName) shop.palette.show(bytes);
       noteText(shop.tab, bytes);
       check(shop.tab, bytes);
     },
@@ -514,6 +544,7 @@ async function setUp() {
     onSave: bytes => save(shop.tab, bytes),
     onRefused: chars => say(`Left out: ${chars}: no such character in the PC code page.`, true),
   });
+  shop.palette = shop.W.createPaletteView({ parent: $("palette"), onChange: paletteChanged });
   wireButtons();
   // Nothing typed is lost on a tab switch, a reload or a closed page; closing the
   // page while anything is not saved asks first.

@@ -7,3 +7,5 @@ export { openKeep } from "./keep.mjs";
 export { LinkStart, MaxLinkBytes, makeLink, readLink } from "./link.mjs";
 export { Width, Height, widenComponent, rasterPixels, pngOf } from "./picture.mjs";
 export { offerDownload } from "./download.mjs";
+export { PaletteFields, paletteFieldName, readPalette, rewriteField, componentsOfHex, hexOfComponents } from "./palette.mjs";
+export { createPaletteView } from "./palette_view.mjs";
