@@ -120,7 +120,7 @@ export function createPaletteView({ parent, onChange = () => {} }) {
       changed.push(`${paletteFieldName(field)} is ${v}`);
     }
     if (!changed.length) return show(bytes);
-    say(`${changed.join(", ")}: defpal.tcr is saved so once the text checks clean, and the desktop starts again on it.`);
+    say(`${changed.join(", ")}: defpal.tcr is saved in a moment, and the desktop starts again on it.`);
     bytes = next;
     palette = readPalette(bytes);
     show(bytes);
