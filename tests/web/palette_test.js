@@ -114,6 +114,15 @@ const cases = [
     expectEqual(await page.evaluate(() => document.activeElement.id), "palette-1-blue-slider", "the focus");
     await expectSaved(page, Darker, "colour 1's blue down two");
     expectEqual(await valueOf(page, "palette-1-blue"), "38", "colour 1's blue field");
+    // Each change was an edit of the text: the editor's undo takes them back.
+    await page.evaluate(() => tarnWorkshop.editor.view.focus());
+    for (let i = 0; i < 2 && await page.$eval("#palette-1-blue", e => e.value) !== "40"; i++) {
+      await page.keyboard.down("Control");
+      await page.keyboard.press("z");
+      await page.keyboard.up("Control");
+    }
+    expectEqual(await page.evaluate(() => String.fromCharCode(...tarnWorkshop.editor.bytes())), Palette, "the text undone");
+    expectEqual(await valueOf(page, "palette-1-blue"), "40", "colour 1's blue field undone");
   }],
 
   ["a field written as 70 shows as the desktop takes it and stays as written when its colour changes", async ({ url }) => {
