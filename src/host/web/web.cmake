@@ -291,6 +291,13 @@ tarn_browser_test(web_workshop workshop_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAK
 # one leaves the desktop as it was, against tarn-shot's picture.
 tarn_browser_test(web_folder_in folder_in_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR}
   ${TARN_BROWSER_MODULES})
+# The palette view: its rewrites byte for byte, against tarn-shot's pictures.
+tarn_browser_test(web_palette palette_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR}
+  ${TARN_BROWSER_MODULES})
+# The palette view's reader against tarn-check of the same Linux build (beside TARN_SHOT).
+add_test(NAME web_palette_reader COMMAND ${TARN_NODE} ${CMAKE_SOURCE_DIR}/tests/web/palette_reader_test.js
+  "${TARN_SHOT}" ${CMAKE_SOURCE_DIR})
+set_tests_properties(web_palette_reader PROPERTIES SKIP_RETURN_CODE 77 LABELS web)
 # What the workshop keeps in the browser: drafts, each file's undo, two pages, no room.
 tarn_browser_test(web_keep keep_test.js ${TARN_SITE} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 # The help beside the editor, against tarn(5) as man shows it; findings as links.

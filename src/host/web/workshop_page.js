@@ -7,6 +7,7 @@
 //   window.tarnWorkshop.ready   a promise, settled once the workshop is up
 //   window.tarnWorkshop.tab     the file in the editor ("fonts/" for the list)
 //   window.tarnWorkshop.editor  the editor (workshop.js's createEditor)
+//   window.tarnWorkshop.palette the palette view on the defpal.tcr tab (createPaletteView)
 //   window.tarnWorkshop.folder  the page's files as the workshop holds them (a Map)
 //   window.tarnWorkshop.drafts  text not saved, by file name (a Map), kept as typed
 //
@@ -40,6 +41,7 @@ const shop = {
   tab: "app2.twc",
   editor: null,
   fonts: null,           // the fonts tab (workshop.js's createFontEditor)
+  palette: null,         // the palette view, beside the editor on the defpal.tcr tab
   inEditor: null,        // the file the editor holds, once it holds one
   checker: null,
   lastCheck: 0,
@@ -51,7 +53,7 @@ const shop = {
   bringing: false,       // a folder or files being read in
 };
 const workshop = { ready: null, get tab() { return shop.tab; }, get editor() { return shop.editor; },
-  get folder() { return shop.folder; }, get drafts() { return shop.drafts; } };
+  get palette() { return shop.palette; }, get folder() { return shop.folder; }, get drafts() { return shop.drafts; } };
 window.tarnWorkshop = workshop;
 
 const asList = files => [...files].map(([name, bytes]) => ({ name, bytes }));
@@ -163,6 +165,7 @@ function showFindings(result, name) {
     return item;
   }));
   markEditor();
+  if (name === PaletteName && shop.palette) shop.palette.checked(shop.findings);
 }
 
 function markEditor(reveal = false) {
@@ -211,6 +214,29 @@ function pause(bytes) {
   check(name, bytes).then(result => {
     if (clean(result, name) && shop.drafts.has(name) && same(shop.drafts.get(name), bytes)) save(name, bytes);
   });
+}
+
+// ---- The palette view ----
+
+// A change in the palette view is an edit of the text in the editor, of the bytes that
+// differ only (one step of its undo): saved on the pause as typing is, which starts the
+// desktop again on the palette.
+function paletteChanged(bytes) {
+  const now = shop.editor.bytes();
+  let head = 0, tail = 0;
+  while (head < now.length && head < bytes.length && now[head] === bytes[head]) head++;
+  while (tail < now.length - head && tail < bytes.length - head &&
+    now[now.length - 1 - tail] === bytes[bytes.length - 1 - tail]) tail++;
+  const page = shop.W.codePageOf(tarn.codePage());
+  const at = offset => shop.W.editorPlaceOfOffset(now, offset).position;
+  shop.editor.view.dispatch({ userEvent: "input.palette", changes: { from: at(head), to: at(now.length - tail),
+    insert: shop.W.bytesToText(bytes.subarray(head, bytes.length - tail), page) } });
+  // The editor keeps its bytes as given; should it ever hold others, the text is made them.
+  if (!same(shop.editor.bytes(), bytes)) {
+    shop.editor.load(bytes);
+    noteText(PaletteName, bytes);
+    check(PaletteName, bytes).then(result => { if (clean(result, PaletteName)) save(PaletteName, bytes); });
+  }
 }
 
 // ---- Drafts and what is not saved ----
@@ -279,6 +305,7 @@ function showTab(name) {
     button.setAttribute("aria-selected", String(button.dataset.file === name));
   const fonts = name === "fonts/";
   $("editor").hidden = fonts;
+  $("palette").hidden = name !== PaletteName;
   $("fonts").hidden = !fonts;
   $("font-editor").hidden = !fonts;
   $("save").disabled = fonts;
@@ -300,6 +327,7 @@ function showTab(name) {
     const bytes = shop.drafts.get(name) || fileBytes(name);
     shop.editor.open(name, bytes);
     shop.inEditor = name;
+    if (name === PaletteName) shop.palette.show(bytes);
     markEditor();
     check(name, bytes);
   }
@@ -380,6 +408,7 @@ async function heard(message) {
       shop.drafts.delete(name);
       if (shop.inEditor === name) {
         shop.editor.load(bytes);
+        if (name === PaletteName) shop.palette.show(bytes);
         markEditor();
         check(name, bytes);
       }
@@ -527,6 +556,7 @@ async function setUp() {
   shop.editor = shop.W.createEditor({
     parent: $("editor"), codePage: tarn.codePage(), bytes: shop.folder.get(shop.tab),
     onChange: bytes => {
+      if (shop.tab === PaletteName) shop.palette.show(bytes);
       noteText(shop.tab, bytes);
       check(shop.tab, bytes);
     },
@@ -540,6 +570,7 @@ async function setUp() {
     loadFontModule: () => (window.createTarnFont ? Promise.resolve() : loadScript("tarn-font.js")).then(() => createTarnFont()),
     nameProblem: shop.W.nameProblem, offerDownload: shop.W.offerDownload,
   });
+  shop.palette = shop.W.createPaletteView({ parent: $("palette"), onChange: paletteChanged });
   wireButtons();
   showHelp();
   // Nothing typed is lost on a tab switch, a reload or a closed page; closing the

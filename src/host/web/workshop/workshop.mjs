@@ -8,3 +8,5 @@ export { LinkStart, MaxLinkBytes, makeLink, readLink } from "./link.mjs";
 export { Width, Height, widenComponent, rasterPixels, pngOf } from "./picture.mjs";
 export { offerDownload } from "./download.mjs";
 export { createFontEditor } from "./font_editor.mjs";
+export { PaletteFields, paletteFieldName, readPalette, rewriteField, componentsOfHex, hexOfComponents } from "./palette.mjs";
+export { createPaletteView } from "./palette_view.mjs";
