@@ -12,7 +12,7 @@ const { serveFolder } = require("../../src/host/web/serve.js");
 const site = path.resolve(process.argv[2]);
 const WantTypes = { ".html": /^text\/html\b/, ".js": /^text\/javascript\b/, ".css": /^text\/css\b/,
   ".wasm": /^application\/wasm$/, ".webmanifest": /^application\/manifest\+json$/, ".svg": /^image\/svg\+xml$/,
-  ".png": /^image\/png$/ };
+  ".png": /^image\/png$/, ".txt": /^text\/plain; charset=utf-8$/ };
 
 function get(url, headers = {}) {
   return new Promise((resolve, reject) => {

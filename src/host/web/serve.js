@@ -13,7 +13,7 @@ const Types = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
   ".css": "text/css; charset=utf-8", ".wasm": "application/wasm",
   ".webmanifest": "application/manifest+json", ".json": "application/json",
-  ".svg": "image/svg+xml", ".png": "image/png",
+  ".svg": "image/svg+xml", ".png": "image/png", ".txt": "text/plain; charset=utf-8",
 };
 // Already compressed: sent as they are.
 const Compressed = new Set([".png"]);
