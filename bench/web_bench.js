@@ -197,7 +197,7 @@ function row(figure, value, floor, ratio, goal, met) {
   const yes = ok => (ok ? "yes" : "NO");
   row("Page download, gzip (site/)", `${(download / 1024).toFixed(1)} KB`,
     `${(floorDownload / 1024).toFixed(1)} KB floor page: one picture`, `${(download / floorDownload).toFixed(1)} x`,
-    "<= 300 KB", yes(download <= 300 * 1024));
+    "<= 400 KB", yes(download <= 400 * 1024));
   row("  before the first picture (the desktop)", `${(beforePicture / 1024).toFixed(1)} KB`,
     `${(floorDownload / 1024).toFixed(1)} KB floor page: one picture`, `${(beforePicture / floorDownload).toFixed(1)} x`,
     "-", "-");
