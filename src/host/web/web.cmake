@@ -143,9 +143,10 @@ add_custom_command(TARGET tarn_check_web POST_BUILD
 add_library(tarn_font_parts OBJECT ${TARN_HOST_HEADLESS_SOURCES} tools/font_sheet.cpp
   tools/tarn_font_page.cpp)
 target_include_directories(tarn_font_parts PRIVATE src tools)
-target_compile_options(tarn_font_parts PRIVATE ${TARN_WEB_FLAGS})
-add_executable(tarn_font_web $<TARGET_OBJECTS:tarn_font_parts> $<TARGET_OBJECTS:tarn_host>
-  $<TARGET_OBJECTS:tarn_core>)
+# Made for size like the checker, on the same copy of the desktop's modules: it runs
+# once a pause in drawing.
+target_compile_options(tarn_font_parts PRIVATE ${TARN_WEB_FLAGS} -Oz)
+add_executable(tarn_font_web $<TARGET_OBJECTS:tarn_font_parts> $<TARGET_OBJECTS:tarn_check_core>)
 set_target_properties(tarn_font_web PROPERTIES OUTPUT_NAME tarn-font SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${TARN_SITE})
 target_link_options(tarn_font_web PRIVATE ${TARN_WEB_FLAGS} --no-entry -sMODULARIZE=1
