@@ -177,6 +177,26 @@ const cases = [
     await expectPicture(page, { "fonts/fixed.fnt": want }, "the desktop after the drag");
   }],
 
+  ["the grid from the keyboard: arrows move, Space sets ink, each cell read with its row and column", async ({ url }) => {
+    const page = await open(url);
+    await openGlyph(page, "fixed.fnt", 65);
+    // One cell in the Tab order, column 1 of row 0; two right and one down is (3, 1).
+    await page.focus('#font-editor table.pixels td[tabindex="0"]');
+    for (const key of ["ArrowRight", "ArrowRight", "ArrowDown"]) await page.keyboard.press(key);
+    const focused = () => page.evaluate(() => {
+      const c = document.activeElement;
+      return `${c.dataset.x},${c.dataset.y} ${c.getAttribute("aria-label")}`;
+    });
+    const before = await focused();
+    if (!/^3,1 (ink|no ink), row 1, column 3$/.test(before)) throw new Error(`the focused cell: ${before}`);
+    await page.keyboard.press(" ");
+    const sheet = editGlyph(dump("fixed.fnt"), 65, g => { g.rows[1][3] = g.rows[1][3] === "#" ? "." : "#"; });
+    await expectFile(page, "fonts/fixed.fnt", build(sheet), "after Space");
+    const after = await focused();
+    expectEqual(after, before.startsWith("3,1 ink") ? "3,1 no ink, row 1, column 3" : "3,1 ink, row 1, column 3",
+      "the cell after Space, still focused");
+  }],
+
   ["Advance changed, then undone and redone across a tab switch", async ({ url }) => {
     const page = await open(url);
     const shipped = fs.readFileSync(path.join(data, "fonts/fixed.fnt"), "latin1");

@@ -105,6 +105,7 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
     fonts: new Map(),
     open: null,           // {name, index}: the glyph whose grid is shown
     stroke: null,         // {ink}: a click or drag being drawn
+    keyCell: null,        // {name, index, x, y}: the grid's cell in the Tab order
   };
   const list = el("div", { class: "font-list" });
   const grid = el("div", { class: "glyph-editor" });
@@ -277,11 +278,49 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
         // The 17th pixel repeats column 0, as the renderer draws it: shown, not drawn in.
         const bit = x === 16 ? 0x8000 : 0x8000 >> x;
         const cell = el("td", { role: "gridcell", "data-x": String(x), "data-y": String(y),
-          "aria-selected": String(!!(mask & bit)) });
+          "aria-selected": String(!!(mask & bit)), tabindex: "-1" });
         if (x === 16) cell.setAttribute("aria-readonly", "true"), cell.className = "repeat";
+        nameCell(cell, !!(mask & bit));
         row.append(cell);
       }
       table.append(row);
+    });
+    // The keyboard: one cell of the grid is in the Tab order, the arrows move it, Home
+    // and End go to the row's ends, Space or Enter sets or clears its ink.
+    const keyed = state.keyCell && state.keyCell.index === index && state.keyCell.name === name ? state.keyCell : { x: 1, y: 0 };
+    const first = table.querySelector(`td[data-x="${Math.min(keyed.x, 16)}"][data-y="${Math.min(keyed.y, Math.max(0, glyph.rows.length - 1))}"]`);
+    if (first) first.tabIndex = 0;
+    table.addEventListener("keydown", event => {
+      const at = event.target.closest("td");
+      if (!at) return;
+      let x = Number(at.dataset.x), y = Number(at.dataset.y);
+      const rows = glyph.rows.length;
+      switch (event.key) {
+        case "ArrowLeft": x = Math.max(0, x - 1); break;
+        case "ArrowRight": x = Math.min(16, x + 1); break;
+        case "ArrowUp": y = Math.max(0, y - 1); break;
+        case "ArrowDown": y = Math.min(rows - 1, y + 1); break;
+        case "Home": x = 0; break;
+        case "End": x = 15; break;
+        case " ": case "Enter":
+          event.preventDefault();
+          if (at.classList.contains("repeat")) return;
+          state.stroke = { ink: at.getAttribute("aria-selected") !== "true", started: false };
+          paint(at);
+          state.stroke = null;
+          return;
+        default: return;
+      }
+      event.preventDefault();
+      const next = table.querySelector(`td[data-x="${x}"][data-y="${y}"]`);
+      if (!next) return;
+      at.tabIndex = -1, next.tabIndex = 0;
+      state.keyCell = { name, index, x, y };
+      next.focus();
+    });
+    table.addEventListener("focusin", event => {
+      const at = event.target.closest("td");
+      if (at) state.keyCell = { name, index, x: Number(at.dataset.x), y: Number(at.dataset.y) };
     });
     table.addEventListener("pointerdown", event => {
       const cell = event.target.closest("td");
@@ -307,6 +346,14 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
       el("p", { class: "note" }, "Column 0 is kept empty: Tarn draws every row 17 pixels wide, and the 17th " +
         "pixel (shaded, on the right) repeats column 0."),
       table);
+  }
+
+  // What a screen reader says of a cell: ink or none, its row and column.
+  function nameCell(cell, ink) {
+    const x = cell.dataset.x, y = cell.dataset.y;
+    cell.setAttribute("aria-label", x === "16"
+      ? `${ink ? "ink" : "no ink"}, row ${y}, pixel 17, repeating column 0`
+      : `${ink ? "ink" : "no ink"}, row ${y}, column ${x}`);
   }
 
   // One cell of a stroke: the first cell of a stroke is one change, for undo; the
@@ -337,7 +384,9 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
     const font = state.fonts.get(state.open.name), mask = font.glyphs[state.open.index].rows[y];
     for (const cell of grid.querySelectorAll(`td[data-y="${y}"]`)) {
       const x = Number(cell.dataset.x);
-      cell.setAttribute("aria-selected", String(!!(mask & (x === 16 ? 0x8000 : 0x8000 >> x))));
+      const ink = !!(mask & (x === 16 ? 0x8000 : 0x8000 >> x));
+      cell.setAttribute("aria-selected", String(ink));
+      nameCell(cell, ink);
     }
     grid.querySelector("button.undo").disabled = !font.undo.length;
     grid.querySelector("button.redo").disabled = !font.redo.length;
