@@ -197,6 +197,29 @@ const cases = [
       "the cell after Space, still focused");
   }],
 
+  ["shift, flip and clear a glyph, each one change that Undo takes back", async ({ url }) => {
+    const page = await open(url);
+    await openGlyph(page, "fixed.fnt", 65);
+    const original = dump("fixed.fnt"), unchanged = build(original);
+    const blank = () => ".".repeat(16).split("");
+    // What each button makes of the glyph's rows of "#" and ".", 16 columns a row.
+    const moves = [
+      ["left", g => { g.rows = g.rows.map(r => r.slice(1).concat(["."])); }],
+      ["right", g => { g.rows = g.rows.map(r => ["."].concat(r.slice(0, -1))); }],
+      ["up", g => { g.rows = g.rows.slice(1).concat([blank()]); }],
+      ["down", g => { g.rows = [blank()].concat(g.rows.slice(0, -1)); }],
+      ["flip-across", g => { g.rows = g.rows.map(r => r.slice().reverse()); }],
+      ["flip-down", g => { g.rows = g.rows.slice().reverse(); }],
+      ["clear", g => { g.rows = g.rows.map(blank); }],
+    ];
+    for (const [move, edit] of moves) {
+      await page.click(`#font-editor button.move[data-move="${move}"]`);
+      await expectFile(page, "fonts/fixed.fnt", build(editGlyph(original, 65, edit)), move);
+      await page.click("#font-editor button.undo");
+      await expectFile(page, "fonts/fixed.fnt", unchanged, `${move} undone`);
+    }
+  }],
+
   ["Advance changed, then undone and redone across a tab switch", async ({ url }) => {
     const page = await open(url);
     const shipped = fs.readFileSync(path.join(data, "fonts/fixed.fnt"), "latin1");

@@ -82,6 +82,24 @@ function fontTool(module) {
   };
 }
 
+// What the buttons under a glyph's grid do to its rows (16-bit masks, bit 15 column
+// 0): a pixel's move drops what goes past the edge, and the new row or column is
+// empty. Each is one change, for undo.
+const mirror16 = mask => {
+  let out = 0;
+  for (let x = 0; x < 16; x++) if (mask & (0x8000 >> x)) out |= 1 << x;
+  return out;
+};
+const GlyphMoves = [
+  ["left", "\u2190", "Shift left by a pixel", rows => rows.map(r => (r << 1) & 0xffff)],
+  ["right", "\u2192", "Shift right by a pixel", rows => rows.map(r => r >>> 1)],
+  ["up", "\u2191", "Shift up by a pixel", rows => (rows.length ? rows.slice(1).concat([0]) : rows)],
+  ["down", "\u2193", "Shift down by a pixel", rows => (rows.length ? [0].concat(rows.slice(0, -1)) : rows)],
+  ["flip-across", "\u2194", "Flip left to right", rows => rows.map(mirror16)],
+  ["flip-down", "\u2195", "Flip top to bottom", rows => rows.slice().reverse()],
+  ["clear", "Clear", "Clear every pixel", rows => rows.map(() => 0)],
+];
+
 export function createFontEditor({ parent, loadFontModule, files, save, say, restart, nameProblem, offerDownload }) {
   const doc = parent.ownerDocument;
   const el = (tag, props = {}, ...children) => {
@@ -343,6 +361,9 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
         }),
         el("button", { type: "button", class: "undo", disabled: !font.undo.length, onclick: () => step("undo", "redo") }, "Undo"),
         el("button", { type: "button", class: "redo", disabled: !font.redo.length, onclick: () => step("redo", "undo") }, "Redo")),
+      el("p", { class: "buttons glyph-moves" }, ...GlyphMoves.map(([key, label, title, move]) =>
+        el("button", { type: "button", class: "move", "data-move": key, title, "aria-label": title,
+          onclick: () => change(name, glyphs => { glyphs[index].rows = move(glyphs[index].rows); }) }, label))),
       el("p", { class: "note" }, "Column 0 is kept empty: Tarn draws every row 17 pixels wide, and the 17th " +
         "pixel (shaded, on the right) repeats column 0."),
       table);
