@@ -220,6 +220,26 @@ const cases = [
     }
   }],
 
+  ["a glyph changed since the font was opened is marked in the table; the line height on every grid", async ({ url }) => {
+    const page = await open(url);
+    const rowsOfA = Number(/glyph 65 'A' advance -?\d+ rows (\d+)/.exec(dump("fixed.fnt"))[1]);
+    const changedCodes = () => page.$$eval(`${section("fixed.fnt")} button.glyph.changed`, bs => bs.map(b => b.dataset.code).join(","));
+    expectEqual(await changedCodes(), "", "changed glyphs before");
+    await openGlyph(page, "fixed.fnt", 66);
+    await page.click(cell(1, 0));
+    await page.waitForFunction(sel => document.querySelector(sel), { timeout: 5000 },
+      `${section("fixed.fnt")} button.glyph.changed[data-code="66"]`);
+    expectEqual(await changedCodes(), "66", "changed glyphs after a pixel of B");
+    // Undone, B is as it was opened: no mark.
+    await page.click("#font-editor button.undo");
+    await page.waitForFunction(sel => !document.querySelector(sel), { timeout: 5000 }, `${section("fixed.fnt")} button.glyph.changed`);
+    for (const code of [66, 103]) {
+      await openGlyph(page, "fixed.fnt", code);
+      const marked = await page.$$eval("#font-editor table.pixels tr.line-height", rows => rows.map(r => r.querySelector("td").dataset.y));
+      expectEqual(marked.join(","), String(rowsOfA - 1), `the line height on the grid of ${code}`);
+    }
+  }],
+
   ["Advance changed, then undone and redone across a tab switch", async ({ url }) => {
     const page = await open(url);
     const shipped = fs.readFileSync(path.join(data, "fonts/fixed.fnt"), "latin1");

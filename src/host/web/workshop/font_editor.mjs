@@ -17,6 +17,8 @@ const StartUpFonts = { "mssans.fnt": "the \"Files\" label" };  // drawn only as 
 const PictureRows = 48;           // a glyph's picture shows at most its top 48 rows
 const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 const copyGlyphs = glyphs => glyphs.map(g => ({ advance: g.advance, rows: g.rows.slice() }));
+const sameGlyph = (a, b) => !!a && !!b && a.advance === b.advance && a.rows.length === b.rows.length &&
+  a.rows.every((r, i) => r === b.rows[i]);
 const latin1 = bytes => {
   let out = "";
   for (let i = 0; i < bytes.length; i += 8192) out += String.fromCharCode(...bytes.subarray(i, i + 8192));
@@ -141,6 +143,8 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
     const got = state.tool.read(bytes);
     font = { ...(font || { undo: [], redo: [], timer: null }), seen: bytes.slice(), glyphs: got.glyphs || null,
       error: got.error || "" };
+    // The glyphs as the tab first read them: those that differ now are marked changed.
+    if (!font.opened && font.glyphs) font.opened = copyGlyphs(font.glyphs);
     state.fonts.set(name, font);
     return font;
   }
@@ -237,8 +241,10 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
       if (index % 16 === 0) table.append(row = el("tr"));
       const picture = drawn.pictures ? pictureCanvas(drawn.pictures[index], width, height) : "?";
       const chosen = state.open && state.open.name === name && state.open.index === index;
-      row.append(el("td", {}, el("button", { type: "button", class: "glyph", "data-code": String(code),
-        "aria-pressed": String(chosen), title: `Glyph ${glyphName(code)}`,
+      const changed = font.opened && !sameGlyph(font.opened[index], font.glyphs[index]);
+      row.append(el("td", {}, el("button", { type: "button", class: changed ? "glyph changed" : "glyph",
+        "data-code": String(code), "aria-pressed": String(chosen),
+        title: `Glyph ${glyphName(code)}${changed ? ", changed since the tab opened the font" : ""}`,
         onclick: () => openGlyph(name, index) }, picture)));
     });
     section.append(table);
@@ -290,8 +296,10 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
       return el("label", {}, `${label} `, field);
     };
     const table = el("table", { class: "pixels", role: "grid", "aria-label": `The pixels of glyph ${glyphName(Codes[index])}` });
+    // The line height: a CR moves the pen down as many rows as "A" has.
+    const lineRows = font.glyphs[Codes.indexOf(65)].rows.length;
     glyph.rows.forEach((mask, y) => {
-      const row = el("tr", { role: "row" });
+      const row = el("tr", { role: "row", class: y === lineRows - 1 ? "line-height" : "" });
       for (let x = 0; x < 17; x++) {
         // The 17th pixel repeats column 0, as the renderer draws it: shown, not drawn in.
         const bit = x === 16 ? 0x8000 : 0x8000 >> x;
@@ -366,6 +374,8 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
           onclick: () => change(name, glyphs => { glyphs[index].rows = move(glyphs[index].rows); }) }, label))),
       el("p", { class: "note" }, "Column 0 is kept empty: Tarn draws every row 17 pixels wide, and the 17th " +
         "pixel (shaded, on the right) repeats column 0."),
+      el("p", { class: "note line-height-note" }, `The line height is the Rows of "A", ${lineRows}: ` +
+        (lineRows > 0 && lineRows <= glyph.rows.length ? `the line under row ${lineRows - 1} marks it.` : "past this glyph's rows.")),
       table);
   }
 
