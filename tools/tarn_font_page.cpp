@@ -142,4 +142,26 @@ EMSCRIPTEN_KEEPALIVE int FontPageDraw(int Code, int Width, int Height) {
   return 0;
 }
 
+// Text (raw bytes, the renderer's markup read as in a content file) drawn as
+// FontPageDraw draws one glyph: the preview line the person types.
+EMSCRIPTEN_KEEPALIVE int FontPageDrawText(const char* Bytes, int Length, int Width, int Height) {
+  if (Width < 1 || Width > RasterWidth || Height < 1 || Height > RasterHeight || Length < 0)
+    return Refuse("no such picture size");
+  HeadlessReset();
+  std::memset(SurfaceRaster, 15, sizeof SurfaceRaster);
+  std::string Text(Bytes, size_t(Length));
+  int16_t X = 0, Y = 0, Colour = 0, Attr = 0;
+  std::string Name = FontName;
+  try {
+    DrawText(Text, X, Y, Colour, Name, Attr);
+  } catch (const HeadlessStop&) {
+    CloseAllFiles();
+    return Refuse("Tarn stops with \"" + FatalMessage() + "\"");
+  }
+  Answer.clear();
+  for (int R = 0; R < Height; ++R)
+    Answer.append(reinterpret_cast<const char*>(SurfaceRaster[R]), size_t(Width));
+  return 0;
+}
+
 }  // extern "C"

@@ -128,7 +128,11 @@ async function centre(page, selector) {
 // The glyph's picture on the tab against `tarn-font show` of the same font: the same
 // renderer's pixels (tarn-font draws at 4, 4 on white; past its picture is white).
 async function expectGlyphPicture(page, font, fontBytes, code) {
-  const run = tarnFont(["show", "f.fnt", "out.png", String.fromCharCode(code)], { "f.fnt": fontBytes });
+  await expectTextPicture(page, fontBytes, String.fromCharCode(code),
+    `${section(font)} button.glyph[data-code="${code}"] canvas`, `the picture of glyph ${code} in ${font}`);
+}
+async function expectTextPicture(page, fontBytes, text, selector, what) {
+  const run = tarnFont(["show", "f.fnt", "out.png", "--", text], { "f.fnt": fontBytes });
   if (run.status !== 0) throw new Error(`tarn-font show: ${run.stderr}`);
   const png = fs.readFileSync(path.join(run.dir, "out.png")).toString("base64");
   const differ = await page.evaluate(async (png, selector) => {
@@ -148,8 +152,8 @@ async function expectGlyphPicture(page, font, fontBytes, code) {
         if (got[4 * (y * canvas.width + x)] !== w) differ.push([x, y]);
       }
     return differ;
-  }, png, `${section(font)} button.glyph[data-code="${code}"] canvas`);
-  if (differ.length) throw new Error(`the picture of glyph ${code} in ${font}: pixels differ (x, y): ${JSON.stringify(differ)}`);
+  }, png, selector);
+  if (differ.length) throw new Error(`${what}: pixels differ (x, y): ${JSON.stringify(differ)}`);
 }
 const pause = ms => new Promise(done => setTimeout(done, ms));
 const message = page => page.evaluate(() => document.getElementById("message").textContent);
@@ -238,6 +242,28 @@ const cases = [
       const marked = await page.$$eval("#font-editor table.pixels tr.line-height", rows => rows.map(r => r.querySelector("td").dataset.y));
       expectEqual(marked.join(","), String(rowsOfA - 1), `the line height on the grid of ${code}`);
     }
+  }],
+
+  ["the preview line is drawn as tarn-font shows the same text, and follows the font as it changes", async ({ url }) => {
+    const page = await open(url);
+    await openGlyph(page, "fixed.fnt", 65);
+    const preview = "#font-editor canvas.preview-picture";
+    const typePreview = async text => {
+      await page.$eval("#font-editor input.preview-text", (field, text) => {
+        field.value = text;
+        field.dispatchEvent(new Event("input"));
+      }, text);
+      await page.waitForFunction(text => document.querySelector("#font-editor canvas.preview-picture")
+        ?.getAttribute("aria-label") === `The preview: ${text}`, { timeout: 5000 }, text);
+    };
+    await typePreview("AgA $bTarn");
+    await expectTextPicture(page, build(dump("fixed.fnt")), "AgA $bTarn", preview, "the preview of the shipped fixed");
+    // A pixel of "A" drawn: the preview shows it once the font is saved.
+    await page.click(cell(1, 0));
+    const want = build(editGlyph(dump("fixed.fnt"), 65, g => { g.rows[0][1] = "#"; }));
+    await expectFile(page, "fonts/fixed.fnt", want, "after a pixel of A");
+    await typePreview("AgA");
+    await expectTextPicture(page, want, "AgA", preview, "the preview after a pixel of A");
   }],
 
   ["Advance changed, then undone and redone across a tab switch", async ({ url }) => {

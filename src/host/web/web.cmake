@@ -151,7 +151,7 @@ set_target_properties(tarn_font_web PROPERTIES OUTPUT_NAME tarn-font SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${TARN_SITE})
 target_link_options(tarn_font_web PRIVATE ${TARN_WEB_FLAGS} --no-entry -sMODULARIZE=1
   -sEXPORT_NAME=createTarnFont -Oz -sMALLOC=emmalloc -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=[_FontPageAnswer,_FontPageAnswerLength,_FontPageRead,_FontPageSheet,_FontPageBuild,_FontPageUse,_FontPageDraw,_malloc,_free]
+  -sEXPORTED_FUNCTIONS=[_FontPageAnswer,_FontPageAnswerLength,_FontPageRead,_FontPageSheet,_FontPageBuild,_FontPageUse,_FontPageDraw,_FontPageDrawText,_malloc,_free]
   -sINCOMING_MODULE_JS_API=[print,printErr,locateFile])
 add_custom_command(TARGET tarn_font_web POST_BUILD
   COMMAND ${TARN_MINIFY} $<TARGET_FILE:tarn_font_web> $<TARGET_FILE:tarn_font_web> VERBATIM)

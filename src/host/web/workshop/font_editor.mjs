@@ -81,6 +81,14 @@ function fontTool(module) {
       }
       return { pictures };
     },
+    // A line of text (bytes, the renderer's markup as in a content file) drawn in the
+    // font: {pixels} width x height colour indices, or {error}.
+    drawText(bytes, line, width, height) {
+      const used = answer(bytesIn(bytes, at => module._FontPageUse(at, bytes.length)));
+      if (used.error) return used;
+      const got = answer(bytesIn(line, at => module._FontPageDrawText(at, line.length, width, height)));
+      return got.error ? got : { pixels: got.bytes };
+    },
   };
 }
 
@@ -126,6 +134,7 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
     open: null,           // {name, index}: the glyph whose grid is shown
     stroke: null,         // {ink}: a click or drag being drawn
     keyCell: null,        // {name, index, x, y}: the grid's cell in the Tab order
+    preview: "The quick brown fox, 0123",  // the preview line's text
   };
   const list = el("div", { class: "font-list" });
   const grid = el("div", { class: "glyph-editor" });
@@ -374,9 +383,44 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
           onclick: () => change(name, glyphs => { glyphs[index].rows = move(glyphs[index].rows); }) }, label))),
       el("p", { class: "note" }, "Column 0 is kept empty: Tarn draws every row 17 pixels wide, and the 17th " +
         "pixel (shaded, on the right) repeats column 0."),
+      previewLine(name),
       el("p", { class: "note line-height-note" }, `The line height is the Rows of "A", ${lineRows}: ` +
         (lineRows > 0 && lineRows <= glyph.rows.length ? `the line under row ${lineRows - 1} marks it.` : "past this glyph's rows.")),
       table);
+  }
+
+  // The preview: a line the person types, drawn in the font by Tarn's renderer as the
+  // desktop would draw it (its markup too), redrawn as they type and as the font changes.
+  function previewLine(name) {
+    const field = el("input", { type: "text", class: "preview-text", value: state.preview,
+      "aria-label": "Preview text", spellcheck: "false" });
+    let canvas = el("canvas", { class: "preview-picture", width: 1, height: 1 });
+    const note = el("span", { class: "note preview-note" });
+    const draw = () => {
+      state.preview = field.value;
+      const kept = [...field.value].filter(c => c >= " " && c <= "~").join("");
+      note.textContent = kept === field.value ? "" : " Only the characters 32 to 126 are drawn here.";
+      const font = state.fonts.get(name);
+      const height = Math.max(1, Math.min(PictureRows, Math.max(...font.glyphs.map(g => g.rows.length))));
+      const got = state.tool.drawText(files().get(name), Uint8Array.from(kept, c => c.charCodeAt(0)), 640, height);
+      if (got.error) return void (note.textContent = ` Not drawn: ${got.error}.`);
+      // As wide as the ink and pen went: the columns past the last one drawn are left out.
+      let width = 1;
+      for (let x = 639; x >= 0 && width === 1; x--)
+        for (let y = 0; y < height; y++) if (got.pixels[y * 640 + x] !== 15) { width = x + 2; break; }
+      const cropped = new Uint8Array(width * height);
+      for (let y = 0; y < height; y++) cropped.set(got.pixels.subarray(y * 640, y * 640 + width), y * width);
+      const next = pictureCanvas(cropped, width, height);
+      next.className = "preview-picture";
+      next.setAttribute("role", "img");
+      next.setAttribute("aria-label", `The preview: ${kept}`);
+      canvas.replaceWith(next);
+      canvas = next;
+    };
+    field.addEventListener("input", () => { draw(); });
+    const line = el("p", { class: "preview" }, el("label", {}, "Preview ", field), note, el("br"), canvas);
+    queueMicrotask(draw);
+    return line;
   }
 
   // What a screen reader says of a cell: ink or none, its row and column.
