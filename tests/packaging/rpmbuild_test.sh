@@ -16,7 +16,7 @@ git -C "$SOURCE" rev-parse --verify -q HEAD >/dev/null 2>&1 ||
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tarn-rpmbuild-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
-# The spec's %changelog is NEWS, as the .rpm's of cpack is.
+# tarn.spec's %changelog is NEWS, as the .rpm's of cpack is.
 cat >"$tmp/changelog.cmake" <<'CMAKE'
 include(${SRC}/packaging/news.cmake)
 tarn_read_news(${SRC}/NEWS)

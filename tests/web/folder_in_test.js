@@ -181,34 +181,8 @@ const cases = [
 
 (async () => {
   zips = await import(pathToFileURL(path.join(source, "tests/host/web/workshop/zips.mjs")));
-  const server = await lib.serve(site);
-  browser = await lib.launchBrowser(puppeteer);
-  let failed = 0, passed = 0;
-  const only = process.env.TARN_FOLDER_IN_ONLY;
-  for (const [name, body] of cases) {
-    if (only && !name.includes(only)) continue;
-    const contexts = new Set(browser.browserContexts());
-    try {
-      await body({ url: server.url });
-      const pages = (await Promise.all(browser.browserContexts().map(c => c.pages()))).flat();
-      const problems = pages.flatMap(p => p.problems || []);
-      if (problems.length) throw new Error(`the page reported: ${problems.join("; ")}`);
-      console.log(`ok - ${name}`);
-      passed++;
-    } catch (error) {
-      console.log(`not ok - ${name}\n  ${error.message.replace(/\n/g, "\n  ")}`);
-      failed++;
-    }
-    for (const context of browser.browserContexts()) if (!contexts.has(context)) await context.close();
-  }
-  await browser.close();
-  await server.close();
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exitCode = failed ? 1 : 0;
+  await lib.runCases("the folder tests", cases, { site, puppeteer, only: process.env.TARN_FOLDER_IN_ONLY, started: b => { browser = b; } });
 })().catch(error => {
   console.log(`not ok - the folder tests could not run: ${error.stack}`);
-  process.exitCode = 1;
-}).finally(() => {
-  fs.rmSync(scratch, { recursive: true, force: true });
-  process.exit(process.exitCode);
+  process.exit(1);
 });

@@ -258,5 +258,44 @@ async function canvasAgainstPng(page, png, arrow) {
   }, png, arrow);
 }
 
+// Runs a browser test's cases in one browser and one server of the site, each
+// printed "ok - NAME" or "not ok - NAME" and why; a case fails too when a page it
+// opened reported a problem, and the browser contexts it opened are closed after it.
+// `only` (from the test's own environment variable) picks the cases whose name holds
+// it; `started(browser)` hands the browser to the test's helpers. Ends the process,
+// 0 when every case passed.
+//   runCases("the keeping tests", cases, { site, puppeteer, only, started })
+async function runCases(what, cases, { site, puppeteer, only, started = () => {} }) {
+  try {
+    const server = await serve(site);
+    const browser = await launchBrowser(puppeteer);
+    started(browser);
+    let failed = 0, passed = 0;
+    for (const [name, body] of cases) {
+      if (only && !name.includes(only)) continue;
+      const contexts = new Set(browser.browserContexts());
+      try {
+        await body({ url: server.url });
+        const pages = (await Promise.all(browser.browserContexts().map(c => c.pages()))).flat();
+        const problems = pages.flatMap(p => p.problems || []);
+        if (problems.length) throw new Error(`the page reported: ${problems.join("; ")}`);
+        console.log(`ok - ${name}`);
+        passed++;
+      } catch (error) {
+        console.log(`not ok - ${name}\n  ${error.message.replace(/\n/g, "\n  ")}`);
+        failed++;
+      }
+      for (const context of browser.browserContexts()) if (!contexts.has(context)) await context.close();
+    }
+    await browser.close();
+    await server.close();
+    console.log(`${passed} passed, ${failed} failed`);
+    process.exit(failed ? 1 : 0);
+  } catch (error) {
+    console.log(`not ok - ${what} could not run: ${error.stack}`);
+    process.exit(1);
+  }
+}
+
 module.exports = { Skipped, Temp, tempFolder, browserName, findBrowser, skipWithoutBrowser, loadPuppeteer, launchBrowser, serve, dataCopy, tarnShot, pointerShape,
-  openDesktop, nextFrames, rasterToPage, canvasAgainstPng };
+  openDesktop, nextFrames, rasterToPage, canvasAgainstPng, runCases };
