@@ -1,5 +1,6 @@
 #include "platform/window_words.h"
 
+bool ShownWordsWanted;
 std::map<int16_t, WindowWords> ShownWords;
 uint32_t ShownWordsVersion;
 
@@ -13,6 +14,7 @@ void NoteWindowFile(int16_t Window, const std::string& File, bool Active) {
 }
 
 void NoteWindowLines(int16_t Window, const std::vector<DrawnLine>& Lines) {
+  if (!ShownWordsWanted) return;
   WindowWords& Was = ShownWords[Window];
   if (Was.Lines == Lines) return;
   Was.Lines = Lines;

@@ -24,6 +24,9 @@ struct WindowWords {
   std::vector<DrawnLine> Lines;  // empty while the window shows no text
 };
 
+// Whether a host reads them: the renderer notes a text's lines only then, so that a
+// desktop no one reads them on does no more on each pass than it always did.
+extern bool ShownWordsWanted;
 // By window number, for the windows the desktop has shown a content file in.
 extern std::map<int16_t, WindowWords> ShownWords;
 // Counts every change to ShownWords, so that a host tells only what changed.

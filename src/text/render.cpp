@@ -126,8 +126,9 @@ static void DrawWithFont(const std::string& Text, int16_t X, int16_t Y, int16_t&
   const int32_t StartX =
       X == -1 || X == -2 ? AlignedStartX(X, AlignWidth, MeasureWidestLine(Text, Font)) : X;
   int32_t PenX = StartX, PenY = Y;
-  std::vector<uint16_t> Masks;  // one row array for the whole call
-  std::vector<DrawnLine> Lines{{StartX, Y, {}}};
+  std::vector<uint16_t> Masks;   // one row array for the whole call
+  std::vector<DrawnLine> Lines;  // in words, for a host that reads them
+  if (ShownWordsWanted) Lines.push_back({StartX, Y, {}});
 
   for (int32_t At = 0; At < Length;) {
     const TextStep Step = NextTextStep(Text, Length, At);
@@ -138,7 +139,7 @@ static void DrawWithFont(const std::string& Text, int16_t X, int16_t Y, int16_t&
         CheckGlyphRows(A);
         PenX = StartX;
         PenY = Plus(PenY, A.Rows);
-        Lines.push_back({PenX, PenY, {}});
+        if (ShownWordsWanted) Lines.push_back({PenX, PenY, {}});
         break;
       }
       case TextStep::Toggle: TextAttr = int16_t(TextAttr ^ Step.Value); break;
@@ -166,7 +167,7 @@ static void DrawWithFont(const std::string& Text, int16_t X, int16_t Y, int16_t&
         if (TextAttr & AttrUnderline)
           PenLine(PenX, Plus(PenY, G.Rows - 2), Plus(PenX, G.Advance), Colour, 0xFFFF);
         PenX = Plus(PenX, G.Advance);
-        Lines.back().Text += GlyphText(Step.Value);
+        if (ShownWordsWanted) Lines.back().Text += GlyphText(Step.Value);
         break;
       }
     }

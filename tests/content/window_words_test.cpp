@@ -19,6 +19,7 @@ class WindowWordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetTarn();
+    ShownWordsWanted = true;
     WriteDesktopData(Dir);
   }
   void Run(int32_t X = 600, int32_t Y = 400, bool Left = false) {

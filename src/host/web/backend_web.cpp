@@ -40,6 +40,7 @@ EM_JS(void, WriteDiagnostic, (const char* Bytes, int Count), {
 bool BackendOpenDisplay() {
   if (!OpenCanvas()) return false;
   DisplayOpen = true;
+  ShownWordsWanted = true;  // the page tells what the desktop shows in words
   ForgetPresented();
   OpenKeys();
   Present();  // the raster as it opens, black
