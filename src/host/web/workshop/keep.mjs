@@ -131,8 +131,11 @@ function keepIn(db, channel) {
 
   // work(stores, step) runs in one transaction over both stores; a request's handler is
   // wrapped in step, so that what it throws (a put refused at once) ends the transaction
-  // with that error rather than the browser's "aborted".
-  const run = (mode, work) => new Promise((resolve, reject) => {
+  // with that error rather than the browser's "aborted". A work of requests made at once
+  // (no request made from another's handler) is committed at once too: a draft written
+  // as the page closes is then not left waiting for the end of a task that is the page's
+  // last, when the browser would drop it with the page.
+  const run = (mode, work, { atOnce = false } = {}) => new Promise((resolve, reject) => {
     let tr, thrown = null, done = false;
     const refuse = error => {
       if (done) return;
@@ -150,6 +153,7 @@ function keepIn(db, channel) {
       tr.oncomplete = () => { done = true; resolve(); };
       tr.onerror = tr.onabort = () => refuse(thrown || tr.error);
       work({ files: tr.objectStore(Files), drafts: tr.objectStore(Drafts) }, step);
+      if (atOnce && tr.commit) tr.commit();
     } catch (error) {
       if (tr) halt(error);
       else refuse(error);
@@ -185,10 +189,10 @@ function keepIn(db, channel) {
       tell({ kind: "file", name, bytes: bytes.slice() });
     },
     keepDraft(name, bytes) {
-      return run("readwrite", ({ drafts }) => { drafts.put(recordOf(name, bytes), name); });
+      return run("readwrite", ({ drafts }) => { drafts.put(recordOf(name, bytes), name); }, { atOnce: true });
     },
     dropDraft(name) {
-      return run("readwrite", ({ drafts }) => { drafts.delete(name); });
+      return run("readwrite", ({ drafts }) => { drafts.delete(name); }, { atOnce: true });
     },
     dropDrafts() {
       return run("readwrite", ({ drafts }) => { drafts.clear(); });
