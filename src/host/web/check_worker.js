@@ -1,4 +1,4 @@
-// tarn-check in a worker of its own: the tool's own module (tarn-check.js), made
+// tarn-check in a worker of its own: the tool's own module (in tarn-tools.js), made
 // afresh for each check (so that it starts as a new process would), on a copy of the
 // page's files written into its memory file system, run as `tarn-check --quiet` in
 // that folder. Typing on the page never waits for it.
@@ -8,21 +8,21 @@
 //   gets {id, code, lines}                    the tool's exit code and output lines
 // A check asked for while one runs waits; of those waiting only the last is made.
 "use strict";
-importScripts("tarn-check.js");
+importScripts("tarn-tools.js");
 
 let folder = new Map();
 let compiled = null;
 let waiting = null, running = false;
 
 function compile() {
-  if (!compiled) compiled = fetch("tarn-check.wasm").then(r => WebAssembly.compileStreaming(r));
+  if (!compiled) compiled = fetch("tarn-tools.wasm").then(r => WebAssembly.compileStreaming(r));
   return compiled;
 }
 
 async function check({ id, name, bytes }) {
   const lines = [];
   const module = await compile();
-  const tool = await createTarnCheck({
+  const tool = await createTarnTools({
     noInitialRun: true,
     print: line => lines.push(line),
     printErr: line => lines.push(line),

@@ -103,58 +103,45 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tarn.html
     ${CMAKE_BINARY_DIR}/one/one_file.js VERBATIM)
 add_custom_target(web ALL DEPENDS tarn_web ${TARN_SITE_FILES} ${CMAKE_BINARY_DIR}/tarn.html)
 
-# tarn-check for the page: the tool itself, main() and all, as a module of its own
-# that the workshop's worker (check_worker.js) makes afresh for every check, on a
-# copy of the page's files in its own memory file system. Its file system is
-# emscripten's JavaScript one: WasmFS, the desktop's, weighs more in the module
-# (15 KB gzip) than it takes off the script (12 KB). emmalloc, smaller than the
-# default malloc, for a run that allocates little and briefly.
+# The workshop's tools in wasm, one module (tarn-tools.js and .wasm), loaded once the
+# first picture is up: tarn-check itself, main() and all, which the workshop's worker
+# (check_worker.js) makes afresh for every check (so that each starts as a new process
+# would) on a copy of the page's files in its own memory file system; and the fonts
+# tab's half (tools/tarn_font_page.cpp: tarn-font's sheet builder and Tarn's own font
+# reader and renderer), made once on the page when the tab first opens. One module
+# for the two, as they share the desktop's modules and the headless host: two weighed
+# 70 KB gzip more. Its file system is emscripten's JavaScript one: WasmFS, the
+# desktop's, weighs more in the module (15 KB gzip) than it takes off the script
+# (12 KB). emmalloc, smaller than the default malloc, for runs that allocate little.
 file(GLOB TARN_HOST_HEADLESS_SOURCES CONFIGURE_DEPENDS src/host/headless/*.cpp)
 file(GLOB TARN_CHECK_SOURCES CONFIGURE_DEPENDS tools/tarn_check/*.cpp)
-add_library(tarn_check_parts OBJECT ${TARN_HOST_HEADLESS_SOURCES} src/host/linux/command_line.cpp
+add_library(tarn_tools_parts OBJECT ${TARN_HOST_HEADLESS_SOURCES} src/host/linux/command_line.cpp
   src/host/linux/options.cpp src/host/linux/named_files.cpp src/host/linux/standard_streams.cpp
   src/host/linux/help.cpp src/host/linux/data_folder.cpp src/host/linux/init.cpp
-  ${TARN_CHECK_SOURCES})
-target_include_directories(tarn_check_parts PRIVATE src tools)
-# The checker is made for size, the desktop's own modules in it too (compiled a second
-# time): it runs once a pause in typing, where the desktop runs every pass.
-add_library(tarn_check_core OBJECT ${TARN_CORE_SOURCES} ${TARN_HOST_SOURCES})
-target_include_directories(tarn_check_core PRIVATE src)
-target_compile_definitions(tarn_check_core PRIVATE SEEK_DATA=3)
-foreach(target tarn_check_parts tarn_check_core)
+  ${TARN_CHECK_SOURCES} tools/font_sheet.cpp tools/tarn_font_page.cpp)
+target_include_directories(tarn_tools_parts PRIVATE src tools)
+# Made for size, the desktop's own modules in it too (compiled a second time): the
+# tools run once a pause in typing or drawing, where the desktop runs every pass.
+add_library(tarn_tools_core OBJECT ${TARN_CORE_SOURCES} ${TARN_HOST_SOURCES})
+target_include_directories(tarn_tools_core PRIVATE src)
+target_compile_definitions(tarn_tools_core PRIVATE SEEK_DATA=3)
+foreach(target tarn_tools_parts tarn_tools_core)
   target_compile_options(${target} PRIVATE ${TARN_WEB_FLAGS} -Oz)
 endforeach()
 set_property(SOURCE src/host/linux/help.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   TARN_VERSION="${PROJECT_VERSION}")
 set_property(SOURCE src/host/linux/data_folder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   TARN_DATA_FROM_BIN="../share/tarn")
-add_executable(tarn_check_web $<TARGET_OBJECTS:tarn_check_parts> $<TARGET_OBJECTS:tarn_check_core>)
-set_target_properties(tarn_check_web PROPERTIES OUTPUT_NAME tarn-check SUFFIX .js
+add_executable(tarn_tools_web $<TARGET_OBJECTS:tarn_tools_parts> $<TARGET_OBJECTS:tarn_tools_core>)
+set_target_properties(tarn_tools_web PROPERTIES OUTPUT_NAME tarn-tools SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${TARN_SITE})
-target_link_options(tarn_check_web PRIVATE ${TARN_WEB_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createTarnCheck
-  -Oz -sMALLOC=emmalloc -sENVIRONMENT=worker -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
+target_link_options(tarn_tools_web PRIVATE ${TARN_WEB_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createTarnTools
+  -Oz -sMALLOC=emmalloc -sENVIRONMENT=web,worker -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_RUNTIME_METHODS=[callMain,FS]
+  -sEXPORTED_FUNCTIONS=[_main,_FontPageAnswer,_FontPageAnswerLength,_FontPageRead,_FontPageSheet,_FontPageBuild,_FontPageUse,_FontPageDraw,_FontPageDrawText,_malloc,_free]
   -sINCOMING_MODULE_JS_API=[print,printErr,instantiateWasm,noInitialRun,locateFile])
-add_custom_command(TARGET tarn_check_web POST_BUILD
-  COMMAND ${TARN_MINIFY} $<TARGET_FILE:tarn_check_web> $<TARGET_FILE:tarn_check_web> VERBATIM)
-# The fonts tab's half in wasm (tools/tarn_font_page.cpp): tarn-font's sheet builder
-# and Tarn's own font reader and renderer, on the headless host, made once when the
-# tab first opens.
-add_library(tarn_font_parts OBJECT ${TARN_HOST_HEADLESS_SOURCES} tools/font_sheet.cpp
-  tools/tarn_font_page.cpp)
-target_include_directories(tarn_font_parts PRIVATE src tools)
-# Made for size like the checker, on the same copy of the desktop's modules: it runs
-# once a pause in drawing.
-target_compile_options(tarn_font_parts PRIVATE ${TARN_WEB_FLAGS} -Oz)
-add_executable(tarn_font_web $<TARGET_OBJECTS:tarn_font_parts> $<TARGET_OBJECTS:tarn_check_core>)
-set_target_properties(tarn_font_web PROPERTIES OUTPUT_NAME tarn-font SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${TARN_SITE})
-target_link_options(tarn_font_web PRIVATE ${TARN_WEB_FLAGS} --no-entry -sMODULARIZE=1
-  -sEXPORT_NAME=createTarnFont -Oz -sMALLOC=emmalloc -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=[_FontPageAnswer,_FontPageAnswerLength,_FontPageRead,_FontPageSheet,_FontPageBuild,_FontPageUse,_FontPageDraw,_FontPageDrawText,_malloc,_free]
-  -sINCOMING_MODULE_JS_API=[print,printErr,locateFile])
-add_custom_command(TARGET tarn_font_web POST_BUILD
-  COMMAND ${TARN_MINIFY} $<TARGET_FILE:tarn_font_web> $<TARGET_FILE:tarn_font_web> VERBATIM)
+add_custom_command(TARGET tarn_tools_web POST_BUILD
+  COMMAND ${TARN_MINIFY} $<TARGET_FILE:tarn_tools_web> $<TARGET_FILE:tarn_tools_web> VERBATIM)
 set(TARN_WORKSHOP_PAGE_FILES workshop_page.js check_worker.js)
 foreach(f ${TARN_WORKSHOP_PAGE_FILES})
   tarn_site_file(${f} TARN_WORKSHOP_SITE_FILES)
@@ -165,7 +152,7 @@ add_custom_command(OUTPUT ${TARN_SITE}/content_help.txt
     ${TARN_SITE}/content_help.txt
   DEPENDS ${TARN_WEB}/content_help.sh ${CMAKE_SOURCE_DIR}/docs/man/tarn.5.in VERBATIM)
 list(APPEND TARN_WORKSHOP_SITE_FILES ${TARN_SITE}/content_help.txt)
-add_custom_target(tarn_workshop_page ALL DEPENDS tarn_check_web tarn_font_web ${TARN_WORKSHOP_SITE_FILES})
+add_custom_target(tarn_workshop_page ALL DEPENDS tarn_tools_web ${TARN_WORKSHOP_SITE_FILES})
 
 # The workshop beside the desktop: the editor, files in and out (workshop.js).
 include(${TARN_WEB}/workshop/workshop.cmake)

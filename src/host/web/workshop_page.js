@@ -567,7 +567,7 @@ async function setUp() {
   });
   shop.fonts = shop.W.createFontEditor({
     parent: $("font-editor"), files: () => shop.folder, save, say, restart: () => tarn.restart(),
-    loadFontModule: () => (window.createTarnFont ? Promise.resolve() : loadScript("tarn-font.js")).then(() => createTarnFont()),
+    loadFontModule: () => (window.createTarnTools ? Promise.resolve() : loadScript("tarn-tools.js")).then(() => createTarnTools()),
     nameProblem: shop.W.nameProblem, offerDownload: shop.W.offerDownload,
   });
   shop.palette = shop.W.createPaletteView({ parent: $("palette"), onChange: paletteChanged });

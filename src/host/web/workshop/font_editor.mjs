@@ -2,7 +2,7 @@
 // drawn by Tarn's own renderer; a glyph's pixel grid to draw in; new fonts; sheets
 // in and out; undo and redo for each font. Everything about the files themselves,
 // reading a font, the sheets and building a font of one, is the wasm half
-// (tarn-font.js, tools/tarn_font_page.cpp): tarn-font's own code, so that a font
+// (in tarn-tools.js, tools/tarn_font_page.cpp): tarn-font's own code, so that a font
 // saved here is byte for byte what `tarn-font build` makes of its sheet.
 //
 //   const fonts = createFontEditor({ parent, loadFontModule, files, save, say, restart,
@@ -126,7 +126,7 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
 
   // All the tab holds, in one place.
   const state = {
-    tool: null,           // fontTool, once tarn-font.js is loaded
+    tool: null,           // fontTool, once tarn-tools.js is loaded
     loading: null,
     // File name ("fonts/x.fnt") -> {glyphs, seen, undo, redo, timer, error}: seen is
     // the file as it was when the glyphs were last read from it or saved into it.
