@@ -155,6 +155,10 @@ function serve(folder, options = {}) {
   return require("../../src/host/web/serve.js").serveFolder(folder, options);
 }
 
+// Whether a file of data/ (its name below it, "fonts/fixed.sheet") is in the page's
+// shipped data: all but the fonts' glyph sheets, which the fonts tab gives instead.
+const onPage = name => !name.endsWith(".sheet");
+
 // A copy of the shipped data, with some files replaced: { "app2.twc": "..." }.
 function dataCopy(data, changes = {}) {
   const dir = tempFolder("data-");
@@ -297,5 +301,5 @@ async function runCases(what, cases, { site, puppeteer, only, started = () => {}
   }
 }
 
-module.exports = { Skipped, Temp, tempFolder, browserName, findBrowser, skipWithoutBrowser, loadPuppeteer, launchBrowser, serve, dataCopy, tarnShot, pointerShape,
+module.exports = { Skipped, Temp, tempFolder, browserName, findBrowser, skipWithoutBrowser, loadPuppeteer, launchBrowser, serve, onPage, dataCopy, tarnShot, pointerShape,
   openDesktop, nextFrames, rasterToPage, canvasAgainstPng, runCases };

@@ -80,7 +80,7 @@ function shippedFolder() {
     for (const name of fs.readdirSync(dir).sort()) {
       const full = path.join(dir, name);
       if (fs.statSync(full).isDirectory()) walk(full, `${prefix}${name}/`);
-      else out[prefix + name] = fs.readFileSync(full, "latin1");
+      else if (lib.onPage(prefix + name)) out[prefix + name] = fs.readFileSync(full, "latin1");
     }
   };
   walk(data, "");
@@ -246,7 +246,7 @@ const cases = [
     await showTab(page, "fonts/");
     const rows = await page.evaluate(() => [...document.querySelectorAll("#fonts tbody tr")]
       .map(r => [...r.cells].map(c => c.textContent).join(" ")));
-    const want = fs.readdirSync(path.join(data, "fonts")).sort().map(name => {
+    const want = fs.readdirSync(path.join(data, "fonts")).sort().filter(name => lib.onPage(`fonts/${name}`)).map(name => {
       const bytes = fs.readFileSync(path.join(data, "fonts", name));
       return `${name} ${bytes.length} ${bytes[0] === 0 && bytes[1] === 1 ? "yes" : "no: no font header"}`;
     });

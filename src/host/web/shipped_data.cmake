@@ -1,7 +1,11 @@
 # Writes the C++ source of the shipped data (cmake -P): every file below DATA as
-# a byte array, and the table of ShippedFile (shipped_data.h).
-#   cmake -DDATA=data -DOUT=shipped_data.cpp -P shipped_data.cmake
+# a byte array, but those whose names match LEAVE_OUT (a regular expression), and
+# the table of ShippedFile (shipped_data.h).
+#   cmake -DDATA=data -DOUT=shipped_data.cpp [-DLEAVE_OUT=REGEX] -P shipped_data.cmake
 file(GLOB_RECURSE Files RELATIVE ${DATA} ${DATA}/*)
+if(DEFINED LEAVE_OUT)
+  list(FILTER Files EXCLUDE REGEX "${LEAVE_OUT}")
+endif()
 list(SORT Files)
 set(Source "// Made by src/host/web/shipped_data.cmake from data/: do not edit.\n")
 string(APPEND Source "#include \"host/web/shipped_data.h\"\n\nnamespace {\n")

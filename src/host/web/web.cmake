@@ -30,11 +30,13 @@ target_compile_options(tarn_host_web PRIVATE ${TARN_WEB_FLAGS})
 
 # The shipped data/ inside the module, written into the page's file system as it
 # starts (WasmFS of this emscripten cannot remove or replace a file that
-# --embed-file put there).
+# --embed-file put there). The glyph sheets, the fonts' sources, stay out: the
+# fonts tab gives any font's sheet, and a sheet in the page's folder would not
+# follow a font drawn there; they were 5 KB of what the first picture waits on.
 file(GLOB_RECURSE TARN_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/shipped_data.cpp
   COMMAND ${CMAKE_COMMAND} -DDATA=${CMAKE_SOURCE_DIR}/data -DOUT=${CMAKE_BINARY_DIR}/shipped_data.cpp
-    -P ${TARN_WEB}/shipped_data.cmake
+    "-DLEAVE_OUT=\\.sheet$" -P ${TARN_WEB}/shipped_data.cmake
   DEPENDS ${TARN_DATA_FILES} ${TARN_WEB}/shipped_data.cmake VERBATIM)
 add_library(tarn_shipped_data OBJECT ${CMAKE_BINARY_DIR}/shipped_data.cpp)
 target_include_directories(tarn_shipped_data PRIVATE src)
@@ -63,13 +65,14 @@ add_custom_command(TARGET tarn_web POST_BUILD
   COMMAND ${TARN_MINIFY} $<TARGET_FILE:tarn_web> $<TARGET_FILE:tarn_web> VERBATIM)
 # The page's scripts are ES modules: each entry (workshop_page.js on the site,
 # one_file.js on the one-file page) bundled with page.js and what else it imports,
-# one file a page.
+# one file a page; the site's workshop_join.js, which its entry loads once the first
+# picture is up, bundled with what it imports.
 set(TARN_PAGE_MODULES ${TARN_WEB}/page.js ${TARN_WEB}/desktop_words.js ${TARN_WEB}/tab_keys.js
   ${TARN_WEB}/page_choices.js ${TARN_WEB}/workshop/keep.mjs
   ${TARN_WEB}/offline_page.js)
 function(tarn_site_file f out)
   set(imports)
-  if(f STREQUAL "workshop_page.js")
+  if(f STREQUAL "workshop_page.js" OR f STREQUAL "workshop_join.js")
     set(how ${TARN_MINIFY} --bundle ${TARN_WEB}/${f} ${TARN_SITE}/${f})
     set(imports ${TARN_PAGE_MODULES})
   elseif(f MATCHES "\\.js$")
@@ -142,7 +145,7 @@ target_link_options(tarn_tools_web PRIVATE ${TARN_WEB_FLAGS} -sMODULARIZE=1 -sEX
   -sINCOMING_MODULE_JS_API=[print,printErr,instantiateWasm,noInitialRun,locateFile])
 add_custom_command(TARGET tarn_tools_web POST_BUILD
   COMMAND ${TARN_MINIFY} $<TARGET_FILE:tarn_tools_web> $<TARGET_FILE:tarn_tools_web> VERBATIM)
-set(TARN_WORKSHOP_PAGE_FILES workshop_page.js check_worker.js)
+set(TARN_WORKSHOP_PAGE_FILES workshop_page.js workshop_join.js check_worker.js)
 foreach(f ${TARN_WORKSHOP_PAGE_FILES})
   tarn_site_file(${f} TARN_WORKSHOP_SITE_FILES)
 endforeach()
