@@ -1,7 +1,8 @@
 // The workshop's fonts tab in the browser: a glyph drawn, an advance changed, a new
-// font, undo and redo, sheets in and out, glyphs cut, copied and pasted as sheet text. Every font the page saves is compared byte
-// for byte with what the Linux build's `tarn-font build` makes of the same sheet, and
-// the desktop's picture with tarn-shot's of the same files.
+// font, undo and redo, sheets in and out, glyphs cut, copied and pasted as sheet
+// text. Every font the page saves is compared byte for byte with what the Linux
+// build's `tarn-font build` makes of the same sheet, and the desktop's picture with
+// tarn-shot's of the same files.
 //   node fonts_test.js SITE_DIR TARN_SHOT SOURCE_DIR NODE_MODULES
 // tarn-font and tarn-check are those beside TARN_SHOT. Exit code 77 (skipped) when
 // puppeteer-core is not installed.
@@ -460,7 +461,7 @@ const cases = [
       await expectMessage(page, says, `the message for ${JSON.stringify(text)}`);
       await expectFile(page, `fonts/${font}`, build(withSection(dump(font), code, as)), `${font} after the paste`);
     }
-    // The 3 rows are the grid's, and the focus is still on it: Ctrl+Z is the page's undo.
+    // The grid has the 3 rows now, and the focus is still on it, for the next key.
     expectEqual(await page.$$eval("#font-editor table.pixels tr", rows => rows.length), 3, "the rows of B's grid");
     expectEqual(await page.evaluate(() => !!document.activeElement.closest("#font-editor table.pixels")), true,
       "the focus on the grid after the paste");
@@ -552,6 +553,31 @@ const cases = [
       want = withSection(want, onto, sheetSection(dump("fixed.fnt"), from));
       await expectFile(two, "fonts/sansbold.fnt", build(want), `${how}: pasted in the other page`);
     }
+  }],
+
+  ["the Paste button, the clipboard not to be read: a sentence says so, and nothing changes", async ({ url }) => {
+    const context = await browser.createBrowserContext();
+    // Chromium is told the page may not read the clipboard; Firefox asks the person
+    // with a button of its own, which a test cannot press, so there the page is given
+    // a clipboard that refuses as Chromium's does.
+    if (lib.browserName() === "chromium") await context.overridePermissions(new URL(url).origin, []);
+    const page = await lib.openDesktop(context, url);
+    await page.evaluate(() => tarnWorkshop.ready);
+    if (lib.browserName() !== "chromium")
+      await page.evaluate(() => Object.defineProperty(navigator.clipboard, "readText",
+        { value: () => Promise.reject(new DOMException("Read permission denied.", "NotAllowedError")) }));
+    await fontsTab(page);
+    await openGlyph(page, "fixed.fnt", 65);
+    await page.click('#font-editor button[data-clip="paste"]');
+    await page.waitForFunction(() => /^Nothing was pasted/.test(document.getElementById("message").textContent),
+      { timeout: 5000 });
+    const said = await message(page);
+    if (!/^Nothing was pasted: the browser did not let the page read the clipboard \(.+\); Ctrl\+V \(Cmd\+V on a Mac\) on the grid does it\.$/.test(said))
+      throw new Error(`the message: ${said}`);
+    await pause(2 * 300);
+    expectEqual(await read(page, "fonts/fixed.fnt"), fs.readFileSync(path.join(data, "fonts/fixed.fnt"), "latin1"),
+      "fixed.fnt after the refused read");
+    expectEqual(await page.$eval("#font-editor button.undo", b => b.disabled), true, "Undo after the refused read");
   }],
 ];
 

@@ -1,9 +1,10 @@
 // The fonts tab: every font of the folder as its 96 glyphs, each a small picture
 // drawn by Tarn's own renderer; a glyph's pixel grid to draw in; new fonts; sheets
-// in and out; undo and redo for each font. Everything about the files themselves,
-// reading a font, the sheets and building a font of one, is the wasm half
-// (tarn-font.js, tools/tarn_font_page.cpp): tarn-font's own code, so that a font
-// saved here is byte for byte what `tarn-font build` makes of its sheet.
+// in and out; a glyph cut, copied and pasted as sheet text (glyph_clipboard.mjs);
+// undo and redo for each font. Everything about the files themselves, reading a
+// font, the sheets and building a font of one, is the wasm half (tarn-font.js,
+// tools/tarn_font_page.cpp): tarn-font's own code, so that a font saved here is
+// byte for byte what `tarn-font build` makes of its sheet.
 //
 //   const fonts = createFontEditor({ parent, loadFontModule, files, save, say, restart,
 //                                    nameProblem, offerDownload });
