@@ -465,6 +465,18 @@ const cases = [
     expectEqual(await page.$$eval("#font-editor table.pixels tr", rows => rows.length), 3, "the rows of B's grid");
     expectEqual(await page.evaluate(() => !!document.activeElement.closest("#font-editor table.pixels")), true,
       "the focus on the grid after the paste");
+    // Ctrl+V in the preview field pastes text there, and leaves the glyph alone.
+    const before = await read(page, "fonts/fixed.fnt");
+    await copyText(page, "glyph 65 'A' advance 6 rows 0\n");
+    await page.$eval("#font-editor input.preview-text", field => { field.value = ""; field.focus(); });
+    await page.keyboard.down("Control");
+    await page.keyboard.press("v");
+    await page.keyboard.up("Control");
+    await page.waitForFunction(() => document.querySelector("#font-editor input.preview-text").value !== "", { timeout: 5000 });
+    expectEqual(await page.$eval("#font-editor input.preview-text", f => f.value.trim()), "glyph 65 'A' advance 6 rows 0",
+      "the preview's text");
+    await pause(2 * 300);
+    expectEqual(await read(page, "fonts/fixed.fnt"), before, "fixed.fnt after a paste into the preview");
   }],
 
   ["text that is no glyph of a sheet is refused in tarn-font's words, and nothing changes", async ({ url }) => {
