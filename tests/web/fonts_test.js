@@ -1,7 +1,8 @@
 // The workshop's fonts tab in the browser: a glyph drawn, an advance changed, a new
-// font, undo and redo, sheets in and out. Every font the page saves is compared byte
-// for byte with what the Linux build's `tarn-font build` makes of the same sheet, and
-// the desktop's picture with tarn-shot's of the same files.
+// font, undo and redo, sheets in and out, glyphs cut, copied and pasted as sheet
+// text. Every font the page saves is compared byte for byte with what the Linux
+// build's `tarn-font build` makes of the same sheet, and the desktop's picture with
+// tarn-shot's of the same files.
 //   node fonts_test.js SITE_DIR TARN_SHOT SOURCE_DIR NODE_MODULES
 // tarn-font and tarn-check are those beside TARN_SHOT. Exit code 77 (skipped) when
 // puppeteer-core is not installed.
@@ -156,6 +157,47 @@ async function expectTextPicture(page, fontBytes, text, selector, what) {
   if (differ.length) throw new Error(`${what}: pixels differ (x, y): ${JSON.stringify(differ)}`);
 }
 const pause = ms => new Promise(done => setTimeout(done, ms));
+
+// A glyph's section of a sheet, as the clipboard holds it: its glyph line and rows.
+function sheetSection(sheet, code) {
+  const lines = sheet.split("\n");
+  const at = lines.findIndex(l => l.startsWith(`glyph ${code} `));
+  return lines.slice(at, at + 1 + Number(/rows (\d+)$/.exec(lines[at])[1])).join("\n") + "\n";
+}
+// The sheet with glyph `code` given the advance and rows of a section.
+const withSection = (sheet, code, text) => editGlyph(sheet, code, g => {
+  const lines = text.split("\n");
+  g.advance = Number(/advance (-?\d+)/.exec(lines[0])[1]);
+  g.rows = lines.slice(1, 1 + Number(/rows (\d+)/.exec(lines[0])[1])).map(r => r.padEnd(16, ".").split(""));
+});
+// Ctrl+C, Ctrl+X or Ctrl+V as a person presses it, on the grid's cell in the Tab order.
+async function shortcut(page, key) {
+  await page.focus('#font-editor table.pixels td[tabindex="0"]');
+  await page.keyboard.down("Control");
+  await page.keyboard.press(key);
+  await page.keyboard.up("Control");
+}
+// Text on the clipboard as a person puts it there: selected in a text field, Ctrl+C.
+async function copyText(page, text) {
+  await page.evaluate(text => {
+    const field = document.body.appendChild(document.createElement("textarea"));
+    field.id = "copy-from";
+    field.value = text;
+    field.focus();
+    field.select();
+  }, text);
+  await page.keyboard.down("Control");
+  await page.keyboard.press("c");
+  await page.keyboard.up("Control");
+  await page.evaluate(() => document.getElementById("copy-from").remove());
+}
+async function expectMessage(page, want, what) {
+  try {
+    await page.waitForFunction(want => document.getElementById("message").textContent === want, { timeout: 5000 }, want);
+  } catch {
+    expectEqual(await message(page), want, what);
+  }
+}
 const message = page => page.evaluate(() => document.getElementById("message").textContent);
 
 const cases = [
@@ -379,6 +421,176 @@ const cases = [
     const names = await page.evaluate(() => tarn.listFiles().map(f => f.name).filter(n => /one\.sheet$/.test(n)));
     expectEqual(names.join(", "), "", "the sheet as a file of the folder");
   }],
+
+  ["Ctrl+C copies a glyph as its section of the sheet; Ctrl+V pastes it onto a glyph of another font", async ({ url }) => {
+    const page = await open(url);
+    await openGlyph(page, "fixed.fnt", 65);
+    await shortcut(page, "c");
+    await expectMessage(page, "Copied glyph 65 'A' of fixed.fnt, as sheet text.", "after Ctrl+C");
+    const text = sheetSection(dump("fixed.fnt"), 65);
+    await page.evaluate(() => {
+      window.pasted = [];
+      addEventListener("paste", event => pasted.push(event.clipboardData.getData("text/plain")), true);
+    });
+    await openGlyph(page, "sansbold.fnt", 66);
+    await shortcut(page, "v");
+    await expectMessage(page, "Pasted glyph 65 'A' onto glyph 66 'B' of sansbold.fnt.", "after Ctrl+V");
+    expectEqual((await page.evaluate(() => pasted)).join("|"), text, "the clipboard's text");
+    await expectFile(page, "fonts/sansbold.fnt", build(withSection(dump("sansbold.fnt"), 66, text)), "the glyph pasted");
+    expectEqual(await read(page, "fonts/fixed.fnt"), fs.readFileSync(path.join(data, "fonts/fixed.fnt"), "latin1"),
+      "fixed.fnt after the copy");
+  }],
+
+  ["sheet text made by hand, or copied out of a sheet file, pastes onto the glyph open", async ({ url }) => {
+    const page = await open(url);
+    const fromFile = fs.readFileSync(path.join(data, "fonts/fixed.sheet"), "latin1");
+    // A section of the shipped sheet file as a text editor copies it, with the blank
+    // line before it; one made by hand with the sheet's header, a comment, CR LF line
+    // ends, rows shorter than 16 and another height.
+    const byHand = "tarn-font sheet 1\r\n; a dot\r\nglyph 46 '.' advance 3 rows 3\r\n\r\n.#\r\n.##  \r\n...\r\n";
+    const table = [
+      ["sansbold.fnt", 103, "\n" + sheetSection(fromFile, 103), sheetSection(fromFile, 103),
+        "Pasted glyph 103 'g' onto glyph 103 'g' of sansbold.fnt."],
+      ["fixed.fnt", 66, byHand, "glyph 46 '.' advance 3 rows 3\n.#\n.##\n...\n",
+        "Pasted glyph 46 '.' onto glyph 66 'B' of fixed.fnt, with its own 3 rows where this glyph had 13."],
+    ];
+    for (const [font, code, text, as, says] of table) {
+      await copyText(page, text);
+      await openGlyph(page, font, code);
+      await shortcut(page, "v");
+      await expectMessage(page, says, `the message for ${JSON.stringify(text)}`);
+      await expectFile(page, `fonts/${font}`, build(withSection(dump(font), code, as)), `${font} after the paste`);
+    }
+    // The grid has the 3 rows now, and the focus is still on it, for the next key.
+    expectEqual(await page.$$eval("#font-editor table.pixels tr", rows => rows.length), 3, "the rows of B's grid");
+    expectEqual(await page.evaluate(() => !!document.activeElement.closest("#font-editor table.pixels")), true,
+      "the focus on the grid after the paste");
+    // Ctrl+V in the preview field pastes text there, and leaves the glyph alone.
+    const before = await read(page, "fonts/fixed.fnt");
+    await copyText(page, "glyph 65 'A' advance 6 rows 0\n");
+    await page.$eval("#font-editor input.preview-text", field => { field.value = ""; field.focus(); });
+    await page.keyboard.down("Control");
+    await page.keyboard.press("v");
+    await page.keyboard.up("Control");
+    await page.waitForFunction(() => document.querySelector("#font-editor input.preview-text").value !== "", { timeout: 5000 });
+    expectEqual(await page.$eval("#font-editor input.preview-text", f => f.value.trim()), "glyph 65 'A' advance 6 rows 0",
+      "the preview's text");
+    await pause(2 * 300);
+    expectEqual(await read(page, "fonts/fixed.fnt"), before, "fixed.fnt after a paste into the preview");
+  }],
+
+  ["text that is no glyph of a sheet is refused in tarn-font's words, and nothing changes", async ({ url }) => {
+    const page = await open(url);
+    const shipped = fs.readFileSync(path.join(data, "fonts/fixed.fnt"), "latin1");
+    const refused = "Nothing was pasted: the clipboard's text is not a glyph of a sheet";
+    const table = [
+      ["hello there", `${refused} (line 1: expected a glyph line, a row of "#" and ".", or a ";" comment).`],
+      ["..#..\n", `${refused} (line 1: a row line outside a glyph).`],
+      ["glyph 65 'A' advance 6 rows 2\n..#\n", `${refused} (line 1: glyph 65 'A': 1 row lines follow, but its line says rows 2).`],
+      ["; one too many\nglyph 65 'A' advance 6 rows 1\n.#\n#.\n",
+        `${refused} (line 4: more row lines than glyph 65 'A' on line 2 says (rows 1)).`],
+      ["glyph 65 'B' advance 6 rows 0", `${refused} (line 1: glyph 65 is written "glyph 65 'A'").`],
+      ["glyph 200 'x' advance 6 rows 0", `${refused} (line 1: the glyph's code is a number 32..127).`],
+      ["glyph 65 'A' advance 6 rows 1\n..................#\n", `${refused} (line 2: a row is at most 16 pixels wide).`],
+      ["; nothing but a comment\n", "Nothing was pasted: the clipboard's text holds no glyph " +
+        "(a line such as \"glyph 65 'A' advance 7 rows 13\" and its rows)."],
+      [dump("fixed.fnt"), "Nothing was pasted: the clipboard's text holds 96 glyphs (on lines 4, 19, …), and a paste " +
+        "takes one: a whole sheet goes in by \"Replace from sheet…\"."],
+    ];
+    await openGlyph(page, "fixed.fnt", 65);
+    for (const [text, says] of table) {
+      await copyText(page, text);
+      await shortcut(page, "v");
+      await expectMessage(page, says, `the message for ${JSON.stringify(text)}`);
+      await pause(2 * 300);
+      expectEqual(await read(page, "fonts/fixed.fnt"), shipped, `fixed.fnt after ${JSON.stringify(text)}`);
+      expectEqual(await page.$eval("#font-editor button.undo", b => b.disabled), true, "Undo after a refused paste");
+    }
+  }],
+
+  ["Ctrl+X or Cut cuts a glyph, Ctrl+V puts it onto another, and Undo takes back each in turn", async ({ url }) => {
+    const page = await open(url);
+    const original = dump("fixed.fnt");
+    const cuts = [["Ctrl+X", 65, 66, () => shortcut(page, "x")],
+      ["Cut", 67, 68, () => page.click('#font-editor button[data-clip="cut"]')]];
+    const states = [original];
+    for (const [how, from, onto, cut] of cuts) {
+      await openGlyph(page, "fixed.fnt", from);
+      await cut();
+      await expectMessage(page, `Cut glyph ${from} '${String.fromCharCode(from)}' of fixed.fnt, as sheet text; ` +
+        "its pixels are cleared.", `after ${how}`);
+      const text = sheetSection(states.at(-1), from);
+      states.push(editGlyph(states.at(-1), from, g => { g.rows = g.rows.map(r => r.map(() => ".")); }));
+      await expectFile(page, "fonts/fixed.fnt", build(states.at(-1)), `${how}: cut`);
+      await openGlyph(page, "fixed.fnt", onto);
+      await shortcut(page, "v");
+      states.push(withSection(states.at(-1), onto, text));
+      await expectFile(page, "fonts/fixed.fnt", build(states.at(-1)), `${how}: pasted onto ${onto}`);
+    }
+    // Each cut and each paste is one step back.
+    for (states.pop(); states.length; states.pop()) {
+      await page.click("#font-editor button.undo");
+      await expectFile(page, "fonts/fixed.fnt", build(states.at(-1)), `undone to step ${states.length - 1}`);
+    }
+  }],
+
+  ["copied in one page, pasted in another: the keys, and the buttons where the browser lets them", async ({ url }) => {
+    const context = await browser.createBrowserContext();
+    if (lib.browserName() === "chromium")
+      await context.overridePermissions(new URL(url).origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+    const pages = [];
+    for (let i = 0; i < 2; i++) {
+      const page = await lib.openDesktop(context, url);
+      page.on("dialog", dialog => dialog.accept());
+      await page.evaluate(() => tarnWorkshop.ready);
+      await fontsTab(page);
+      pages.push(page);
+    }
+    const [one, two] = pages;
+    const original = dump("sansbold.fnt");
+    const steps = [
+      ["the keys", 65, 66, async () => shortcut(one, "c"), async () => shortcut(two, "v")],
+      ["the buttons", 97, 98, () => one.click('#font-editor button[data-clip="copy"]'),
+        () => two.click('#font-editor button[data-clip="paste"]')],
+    ];
+    let want = original;
+    for (const [how, from, onto, copy, paste] of steps) {
+      await one.bringToFront();
+      await openGlyph(one, "fixed.fnt", from);
+      await copy();
+      await expectMessage(one, `Copied glyph ${from} '${String.fromCharCode(from)}' of fixed.fnt, as sheet text.`, `${how}: copied`);
+      await two.bringToFront();
+      await openGlyph(two, "sansbold.fnt", onto);
+      await paste();
+      want = withSection(want, onto, sheetSection(dump("fixed.fnt"), from));
+      await expectFile(two, "fonts/sansbold.fnt", build(want), `${how}: pasted in the other page`);
+    }
+  }],
+
+  ["the Paste button, the clipboard not to be read: a sentence says so, and nothing changes", async ({ url }) => {
+    const context = await browser.createBrowserContext();
+    // Chromium is told the page may not read the clipboard; Firefox asks the person
+    // with a button of its own, which a test cannot press, so there the page is given
+    // a clipboard that refuses as Chromium's does.
+    if (lib.browserName() === "chromium") await context.overridePermissions(new URL(url).origin, []);
+    const page = await lib.openDesktop(context, url);
+    await page.evaluate(() => tarnWorkshop.ready);
+    if (lib.browserName() !== "chromium")
+      await page.evaluate(() => Object.defineProperty(navigator.clipboard, "readText",
+        { value: () => Promise.reject(new DOMException("Read permission denied.", "NotAllowedError")) }));
+    await fontsTab(page);
+    await openGlyph(page, "fixed.fnt", 65);
+    await page.click('#font-editor button[data-clip="paste"]');
+    await page.waitForFunction(() => /^Nothing was pasted/.test(document.getElementById("message").textContent),
+      { timeout: 5000 });
+    const said = await message(page);
+    if (!/^Nothing was pasted: the browser did not let the page read the clipboard \(.+\); Ctrl\+V \(Cmd\+V on a Mac\) on the grid does it\.$/.test(said))
+      throw new Error(`the message: ${said}`);
+    await pause(2 * 300);
+    expectEqual(await read(page, "fonts/fixed.fnt"), fs.readFileSync(path.join(data, "fonts/fixed.fnt"), "latin1"),
+      "fixed.fnt after the refused read");
+    expectEqual(await page.$eval("#font-editor button.undo", b => b.disabled), true, "Undo after the refused read");
+  }],
 ];
 
-lib.runCases("the fonts tests", cases, { site, puppeteer, started: b => { browser = b; } });
+lib.runCases("the fonts tests", cases, { site, puppeteer, only: process.env.TARN_FONTS_ONLY, started: b => { browser = b; } });

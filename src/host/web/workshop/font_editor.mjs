@@ -1,15 +1,18 @@
 // The fonts tab: every font of the folder as its 96 glyphs, each a small picture
 // drawn by Tarn's own renderer; a glyph's pixel grid to draw in; new fonts; sheets
-// in and out; undo and redo for each font. Everything about the files themselves,
-// reading a font, the sheets and building a font of one, is the wasm half
-// (in tarn-tools.js, tools/tarn_font_page.cpp): tarn-font's own code, so that a font
-// saved here is byte for byte what `tarn-font build` makes of its sheet.
+// in and out; a glyph cut, copied and pasted as sheet text (glyph_clipboard.mjs);
+// undo and redo for each font. Everything about the files themselves, reading a
+// font, the sheets and building a font of one, is the wasm half (in tarn-tools.js,
+// tools/tarn_font_page.cpp): tarn-font's own code, so that a font saved here is
+// byte for byte what `tarn-font build` makes of its sheet.
 //
 //   const fonts = createFontEditor({ parent, loadFontModule, files, save, say, restart,
 //                                    nameProblem, offerDownload });
 //   fonts.show();          the tab shown: the fonts as the folder holds them now
 //   fonts.flush();         a save due on the pause, now
 //   fonts.undo(), fonts.redo()   the open font's
+import { glyphText, pastedGlyph } from "./glyph_clipboard.mjs";
+
 const PauseMs = 300;
 const MaxRows = 16383;            // the most rows a glyph record can hold
 const Codes = [...Array(95).keys()].map(i => i + 32).concat([127]);
@@ -289,6 +292,19 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
 
   function showGrid() {
     if (!state.open) return grid.replaceChildren();
+    // The grid is drawn anew on each change: the focus stays on the cell or button it
+    // was on, so that the keys go on working there.
+    const focused = grid.contains(doc.activeElement) ? doc.activeElement : null;
+    const keep = !focused ? null : focused.matches("td") ? 'table.pixels td[tabindex="0"]'
+      : focused.dataset.move ? `button[data-move="${focused.dataset.move}"]`
+      : focused.dataset.clip ? `button[data-clip="${focused.dataset.clip}"]`
+      : focused.matches("button.undo, button.redo") ? `button.${focused.className}` : null;
+    drawGrid();
+    const again = keep && grid.querySelector(keep);
+    if (again && !again.disabled) again.focus();
+  }
+
+  function drawGrid() {
     const { name, index } = state.open;
     const font = state.fonts.get(name), glyph = font.glyphs[index];
     const number = (label, value, min, max, set) => {
@@ -380,7 +396,9 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
         el("button", { type: "button", class: "redo", disabled: !font.redo.length, onclick: () => step("redo", "undo") }, "Redo")),
       el("p", { class: "buttons glyph-moves" }, ...GlyphMoves.map(([key, label, title, move]) =>
         el("button", { type: "button", class: "move", "data-move": key, title, "aria-label": title,
-          onclick: () => change(name, glyphs => { glyphs[index].rows = move(glyphs[index].rows); }) }, label))),
+          onclick: () => change(name, glyphs => { glyphs[index].rows = move(glyphs[index].rows); }) }, label)),
+        ...clipButtons.map(([key, label, title, act]) =>
+          el("button", { type: "button", class: "clip", "data-clip": key, title, onclick: act }, label))),
       el("p", { class: "note" }, "Column 0 is kept empty: Tarn draws every row 17 pixels wide, and the 17th " +
         "pixel (shaded, on the right) repeats column 0."),
       previewLine(name),
@@ -468,6 +486,78 @@ export function createFontEditor({ parent, loadFontModule, files, save, say, res
   }
   doc.addEventListener("pointerup", () => { state.stroke = null; });
   doc.addEventListener("pointercancel", () => { state.stroke = null; });
+
+  // ---- The clipboard: a glyph as its section of a sheet ----
+  // Ctrl+X, Ctrl+C and Ctrl+V (Cmd on a Mac) with the focus on the grid or its buttons
+  // come as the browser's cut, copy and paste events, whose clipboardData every browser
+  // gives without asking. The buttons have no such event: they go through
+  // navigator.clipboard, which writes on a click, and reads once the browser allows it
+  // (Chromium asks for the permission, Firefox shows its own Paste button).
+
+  const clipName = () => `glyph ${glyphName(Codes[state.open.index])} of ${state.open.name.slice(6)}`;
+  function openText() {
+    const { name, index } = state.open;
+    const sheet = state.tool.sheet(state.fonts.get(name).glyphs, "");
+    return sheet.error ? sheet : { text: glyphText(sheet.text, Codes[index]) };
+  }
+  function cleared(word) {
+    const { index } = state.open;
+    change(state.open.name, glyphs => { glyphs[index].rows = glyphs[index].rows.map(() => 0); });
+    say(`${word} ${clipName()}, as sheet text; its pixels are cleared.`);
+  }
+  function pasteText(text) {
+    const { name, index } = state.open;
+    const got = pastedGlyph(state.tool, state.fonts.get(name).glyphs, text);
+    if (got.error) return say(`Nothing was pasted: ${got.error}.`, true);
+    const had = state.fonts.get(name).glyphs[index].rows.length, has = got.glyph.rows.length;
+    change(name, glyphs => { glyphs[index] = { advance: got.glyph.advance, rows: got.glyph.rows.slice() }; });
+    say(`Pasted glyph ${glyphName(got.code)} onto ${clipName()}` +
+      (had === has ? "." : `, with its own ${has} rows where this glyph had ${had}.`));
+  }
+  const clipFocused = () => state.open && state.tool && grid.contains(doc.activeElement) &&
+    !doc.activeElement.matches("input, select, textarea");
+  for (const kind of ["copy", "cut", "paste"])
+    doc.addEventListener(kind, event => {
+      if (!clipFocused() || !event.clipboardData) return;
+      event.preventDefault();
+      if (kind === "paste") return pasteText(event.clipboardData.getData("text/plain"));
+      const got = openText();
+      if (got.error) return say(`Nothing was copied: ${got.error}.`, true);
+      event.clipboardData.setData("text/plain", got.text);
+      if (kind === "cut") cleared("Cut");
+      else say(`Copied ${clipName()}, as sheet text.`);
+    });
+  // A button's work is done once the clipboard has answered, on the glyph open when it
+  // was pressed, and only if that glyph is still open and (for Cut) as it was copied.
+  const stillOpen = open => state.open && state.open.name === open.name && state.open.index === open.index;
+  async function clipButton(kind) {
+    const open = state.open, verb = { copy: "copied", cut: "cut", paste: "pasted" }[kind];
+    const glyphNow = () => state.fonts.get(open.name).glyphs[open.index];
+    try {
+      if (!navigator.clipboard) throw new Error("this page has no navigator.clipboard");
+      if (kind === "paste") {
+        const text = await navigator.clipboard.readText();
+        if (!stillOpen(open)) return say("Nothing was pasted: another glyph was opened meanwhile.", true);
+        return pasteText(text);
+      }
+      const got = openText(), copied = copyGlyphs([glyphNow()])[0];
+      if (got.error) return say(`Nothing was ${verb}: ${got.error}.`, true);
+      await navigator.clipboard.writeText(got.text);
+      // Cut clears only what went onto the clipboard.
+      if (kind === "cut" && stillOpen(open) && sameGlyph(glyphNow(), copied)) cleared("Cut");
+      else say(`Copied glyph ${glyphName(Codes[open.index])} of ${open.name.slice(6)}, as sheet text` +
+        (kind === "cut" ? ", and did not clear it: it changed meanwhile." : "."));
+    } catch (error) {
+      const key = { copy: "C", cut: "X", paste: "V" }[kind];
+      say(`Nothing was ${verb}: the browser did not let the page ${kind === "paste" ? "read" : "write to"} the ` +
+        `clipboard (${error.message}); Ctrl+${key} (Cmd+${key} on a Mac) on the grid does it.`, true);
+    }
+  }
+  const clipButtons = [
+    ["cut", "Cut", "Cut the glyph to the clipboard as sheet text (Ctrl+X)", () => clipButton("cut")],
+    ["copy", "Copy", "Copy the glyph to the clipboard as sheet text (Ctrl+C)", () => clipButton("copy")],
+    ["paste", "Paste", "Paste a glyph of a sheet from the clipboard (Ctrl+V)", () => clipButton("paste")],
+  ];
 
   // ---- Sheets in and out ----
 
