@@ -8,7 +8,8 @@
 # `make format` (the C++ in its house style, .clang-format),
 # `make soak` (the real desktop for 60 s under load), `make test-compilers` (every
 # build with gcc 12, clang 14 and clang 16, -Werror), `make web` (the page, in
-# build-web/) and `make web-run` (the page served on 127.0.0.1).
+# build-web/), `make web-run` (the page served on 127.0.0.1) and `make doc-pictures`
+# (the page's pictures in docs/web.md).
 BUILD       ?= build
 RUN_BUILD   ?= $(BUILD)-run
 ASAN_BUILD  ?= $(BUILD)-asan
@@ -52,7 +53,7 @@ FUZZ_SECONDS ?= 10
 FUZZ_RUNS   ?= 10000000
 FUZZ_JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: web web-run web-build-tests web-npm test-web web-bench setup-web setup-web-test
+.PHONY: web web-run web-build-tests web-npm test-web web-bench doc-pictures setup-web setup-web-test
 .PHONY: run test build setup clean test-asan fuzz-build test-fuzz fuzz fuzz-long soak bench \
         run-build setup-run setup-package setup-package-rpm install package package-rpm dist \
         test-compilers check bench-loop format
@@ -252,6 +253,13 @@ web-bench: web-npm
 	$(WEB_CMAKE) -DTARN_WITH_BENCH=ON
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 	@node bench/web_bench.js $(WEB_BUILD) $(BENCH_BUILD)/tarn_bench . $(WEB_BUILD)/web-tests/node_modules
+
+# The pictures of the page in docs/web.md (tests/web/doc_pictures.js), from the site as
+# it builds here; optipng, when installed, makes them smaller.
+doc-pictures: web-npm
+	$(WEB_CMAKE)
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	node tests/web/doc_pictures.js $(WEB_BUILD)/site $(WEB_BUILD)/web-tests/node_modules docs
 
 setup-web:
 	@$(call apt_install,$(WEB_PACKAGES))

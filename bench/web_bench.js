@@ -135,9 +135,9 @@ async function dragCpu(url, ready) {
   return (c1 - c0) / 1e6;
 }
 
-// The drag's CPU on the page and on the empty page in each browser, in turn, the
-// median of a few rounds; null for a browser that is not installed.
-async function dragFigures(siteUrl, emptyUrl) {
+// measure() in Chromium and in Firefox in turn, as {chromium, firefox}; null for a
+// browser that is not installed.
+async function inEachBrowser(measure) {
   const figures = {};
   const asked = process.env.TARN_BROWSER;
   for (const name of ["chromium", "firefox"]) {
@@ -146,16 +146,100 @@ async function dragFigures(siteUrl, emptyUrl) {
       continue;
     }
     process.env.TARN_BROWSER = name;
+    figures[name] = await measure();
+  }
+  if (asked === undefined) delete process.env.TARN_BROWSER;
+  else process.env.TARN_BROWSER = asked;
+  return figures;
+}
+
+// The drag's CPU on the page and on the empty page in each browser, in turn, the
+// median of a few rounds.
+function dragFigures(siteUrl, emptyUrl) {
+  return inEachBrowser(async () => {
     const page = [], empty = [];
     for (let round = 0; round < 3; round++) {
       page.push(await dragCpu(siteUrl, () => window.tarn && tarn.state === "running" && tarn.firstPictureAt !== null));
       empty.push(await dragCpu(emptyUrl, null));
     }
-    figures[name] = { page: median(page), empty: median(empty) };
+    return { page: median(page), empty: median(empty) };
+  });
+}
+
+// Milliseconds from a click on a cell of a glyph's grid in the fonts tab, a pixel set,
+// to the first frame whose canvas shows it on the desktop: the tab's pause in drawing,
+// the font built and saved, the desktop's pass, the picture drawn. The glyph is "a" of
+// fixed.fnt, which window 2 draws in the first line of app2.twc; the canvas is read
+// where that line stands, at each animation frame. Each sample sets a pixel of its own
+// above the letter, left to right in its top rows, so that each shows as new ink: the
+// desktop draws a text's ink over what is there, and a pixel cleared would stay on the
+// picture. The desktop idles between samples.
+// Floor: on the empty page, a click to the first frame after a timer of the same pause.
+const GlyphSamples = 7;
+const GlyphPauseMs = Number(/const PauseMs = (\d+);/.exec(
+  fs.readFileSync(path.join(source, "src/host/web/workshop/font_editor.mjs"), "utf8"))[1]);
+async function glyphToScreen(siteUrl, emptyUrl) {
+  const browser = await lib.launchBrowser(puppeteer);
+  const page = await lib.openDesktop(browser, siteUrl);
+  await page.evaluate(() => tarnWorkshop.ready);
+  await page.click('#workshop .tabs button[data-file="fonts/"]');
+  const glyph = '#font-editor section[data-font="fonts/fixed.fnt"] button.glyph[data-code="97"]';
+  await page.waitForSelector(glyph);
+  await page.click(glyph);
+  // The "a" has no ink in its top five rows; columns 1 to 5 are inside its advance.
+  const cell = i => `#font-editor table.pixels td[data-x="${1 + i % 5}"][data-y="${Math.floor(i / 5)}"]`;
+  await page.waitForSelector(cell(0));
+  await page.evaluate(() => {
+    // The canvas's pixels over window 2's first line, a little beyond it every way.
+    const canvas = document.querySelector("#stage canvas"), context = canvas.getContext("2d");
+    const line = tarn.shownWords().find(w => w.window === 2).lines[0], box = tarn.pictureBox();
+    const at = canvas.getBoundingClientRect(), ratio = canvas.width / at.width, per = box.width / 640 * ratio;
+    const x = Math.floor((box.left - at.left) * ratio + (line.x - 8) * per);
+    const y = Math.floor((box.top - at.top) * ratio + (line.y - 16) * per);
+    const read = () => context.getImageData(x, y, Math.ceil(200 * per), Math.ceil(48 * per)).data;
+    const same = (a, b) => a.every((v, i) => v === b[i]);
+    // A promise of the milliseconds from the next pointerdown to the frame that shows a change.
+    window.benchTimeToChange = () => {
+      const before = read();
+      let clicked = null;
+      document.addEventListener("pointerdown", event => { clicked = event.timeStamp; }, { capture: true, once: true });
+      return new Promise((done, failed) => {
+        const look = () => {
+          if (clicked !== null && !same(read(), before)) return done(performance.now() - clicked);
+          if (clicked !== null && performance.now() - clicked > 10000) return failed(new Error("the glyph's pixel never showed"));
+          requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      });
+    };
+  });
+  const times = [];
+  for (let i = 0; i <= GlyphSamples; i++) {
+    await page.evaluate(() => { window.benchSample = benchTimeToChange(); });
+    await page.click(cell(i));
+    const ms = await page.evaluate(() => benchSample);
+    if (i > 0) times.push(ms);  // the first also warms the page's code
+    await new Promise(done => setTimeout(done, 500));
   }
-  if (asked === undefined) delete process.env.TARN_BROWSER;
-  else process.env.TARN_BROWSER = asked;
-  return figures;
+  await browser.close();
+
+  const floorBrowser = await lib.launchBrowser(puppeteer);
+  const empty = await floorBrowser.newPage();
+  await empty.setViewport({ width: 1100, height: 600 });
+  await empty.goto(emptyUrl);
+  const floor = [];
+  for (let i = 0; i <= GlyphSamples; i++) {
+    await empty.evaluate(pause => {
+      window.benchSample = new Promise(done => document.addEventListener("pointerdown", event => {
+        setTimeout(() => requestAnimationFrame(() => done(performance.now() - event.timeStamp)), pause);
+      }, { capture: true, once: true }));
+    }, GlyphPauseMs);
+    await empty.mouse.click(300, 300);
+    const ms = await empty.evaluate(() => benchSample);
+    if (i > 0) floor.push(ms);
+  }
+  await floorBrowser.close();
+  return { page: median(times), floor: median(floor) };
 }
 
 function row(figure, value, floor, ratio, goal, met) {
@@ -190,6 +274,8 @@ function row(figure, value, floor, ratio, goal, met) {
   const idleEmpty = await idleCpu(`${floor.url}empty.html`, null);
   console.error(`Measuring a drag of ${DragMoves} moves in Chromium and Firefox, then the same on an empty page...`);
   const drags = await dragFigures(site.url, `${floor.url}empty.html`);
+  console.error(`Measuring a glyph's pixel set in the fonts tab to the desktop's picture, ${GlyphSamples} times in Chromium and Firefox...`);
+  const glyphs = await inEachBrowser(() => glyphToScreen(site.url, `${floor.url}empty.html`));
   await site.close();
   await floor.close();
 
@@ -212,6 +298,12 @@ function row(figure, value, floor, ratio, goal, met) {
     if (!drag) row(figure, "-", `${name} not installed`, "-", "<= 1.3 x floor", "-");
     else row(figure, `${drag.page.toFixed(0)} ms`, `${drag.empty.toFixed(0)} ms empty page, same moves`,
       `${(drag.page / drag.empty).toFixed(2)} x`, "<= 1.3 x floor", yes(drag.page / drag.empty <= 1.3));
+  }
+  for (const [name, label] of [["chromium", "Chromium"], ["firefox", "Firefox"]]) {
+    const glyph = glyphs[name], figure = `Glyph pixel set to screen, ${label}`;
+    if (!glyph) row(figure, "-", `${name} not installed`, "-", "<= 1000 ms", "-");
+    else row(figure, `${glyph.page.toFixed(0)} ms`, `${glyph.floor.toFixed(0)} ms the ${GlyphPauseMs} ms pause, a frame`,
+      `${(glyph.page / glyph.floor).toFixed(2)} x`, "<= 1000 ms", yes(glyph.page <= 1000));
   }
 })().catch(error => {
   console.error(`the web benchmarks failed: ${error.stack}`);

@@ -2,8 +2,9 @@
 // content file, window 2's lines as the desktop drew them, a polite live region
 // that follows a save, a fault's report in the assertive one), the workshop's tabs
 // and editor as a screen reader and the keyboard know them, the canvas's focus
-// ring, and axe-core's checks with no serious or critical finding in each state of
-// the page, in the light and the dark colour scheme.
+// ring, the console's log appended to write by write, and axe-core's checks with no
+// serious or critical finding in each state of the page, in the light and the dark
+// colour scheme.
 //   node a11y_test.js SITE_DIR ONE_FILE_PAGE SOURCE_DIR NODE_MODULES
 // Chromium's accessibility tree is read as it is; Firefox's through the DOM's roles,
 // names and live regions. Exit code 77 (skipped) without puppeteer-core or axe-core.
@@ -183,6 +184,36 @@ const cases = [
     await page.waitForFunction(() => tarn.state === "ended", { timeout: 10000 });
     expectEqual(await page.evaluate(() => [tarn.consoleText().trim().split("\r\n").pop(),
       document.querySelector("#desktop-words [role=alert]").textContent]), ["Shutdown complete.", ""], "after Esc");
+  }],
+  ["the console's log is appended to: what was written stays the same nodes, the new text comes after", async ({ url }) => {
+    const page = await open(url);
+    // The console's text as the panel shows it: a line for each CR LF, lone CR or lone LF.
+    const shownText = () => page.evaluate(() => tarn.consoleText().replace(/\r\n|\r|\n/g, "\n"));
+    const before = await page.evaluate(() => {
+      const log = document.getElementById("console");
+      window.firstNodes = [...log.childNodes];
+      return { role: log.getAttribute("role"), texts: firstNodes.map(n => n.textContent) };
+    });
+    expectEqual(before.role, "log", "the console's role");
+    expectEqual(before.texts.join(""), await shownText(), "the console at first");
+    await page.focus("#stage canvas");
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => tarn.state === "ended", { timeout: 10000 });
+    const after = await page.evaluate(() => {
+      const nodes = [...document.getElementById("console").childNodes];
+      return { kept: firstNodes.every((n, i) => nodes[i] === n), texts: nodes.map(n => n.textContent),
+        added: nodes.slice(firstNodes.length).map(n => n.nodeType === Node.TEXT_NODE ? n.textContent : n.outerHTML) };
+    });
+    expectEqual(after.kept, true, "the first writes' nodes are still the console's first");
+    expectEqual(after.texts.slice(0, before.texts.length), before.texts, "the first writes' text");
+    expectEqual(after.added, ["Shutdown complete.\n"], "what the shutdown appended");
+    expectEqual(after.texts.join(""), await shownText(), "the console after Esc");
+    // Start again: the new run's console alone.
+    await page.click("#again");
+    await page.waitForFunction(() => tarn.state === "running", { timeout: 10000 });
+    expectEqual(await page.evaluate(() => document.getElementById("console").textContent), await shownText(),
+      "the console after Start again");
+    expectEqual(await shownText(), before.texts.join(""), "the new run's console");
   }],
   ["the tabs: roles, the panel they control, the arrow keys; the editor named", async ({ url }) => {
     const page = await open(url);

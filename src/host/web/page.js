@@ -58,6 +58,7 @@ export const tarn = (() => {
     desktop: null,        // the module of this run
     state: "starting",
     consoleBytes: new Uint8Array(0),
+    consoleCR: false,     // the console's last byte was a CR: an LF next ends the same line
     placeLines: [],
     words: [],            // the desktop's own record of what it shows, in words
     codePage: null,       // the Unicode character of each console byte
@@ -82,7 +83,9 @@ export const tarn = (() => {
     setState("starting");
     page.consoleBytes = new Uint8Array(0);
     page.placeLines = [];
-    showConsole();
+    page.consoleCR = false;
+    consoleView.replaceChildren();
+    showPlace();
     const module = {
       tarnOpenCanvas: () => true,
       tarnPresent: (pixels, top, rows) => present(module, pixels, top, rows),
@@ -278,36 +281,39 @@ export const tarn = (() => {
 
   // ---- The console ----
 
+  // Each write goes onto the panel as a text node of its own after what is there,
+  // so that a screen reader says only the new text of the log, never all of it again.
   function writeConsole(bytes) {
     const joined = new Uint8Array(page.consoleBytes.length + bytes.length);
     joined.set(page.consoleBytes);
     joined.set(bytes, page.consoleBytes.length);
     page.consoleBytes = joined;
-    showConsole();
+    const text = consoleLines(bytes);
+    if (text) consoleView.append(text);
     events.dispatchEvent(new Event("console"));
   }
 
   function writePlace(line) {
     page.placeLines.push(line);
-    showConsole();
+    showPlace();
   }
 
   // As a PC's text screen reads: CR LF, a lone CR or a lone LF each start a line;
-  // every other byte is its character of the PC code page.
-  function showConsole() {
+  // every other byte is its character of the PC code page. A CR LF may come in two
+  // writes.
+  function consoleLines(bytes) {
     let text = "";
-    for (let i = 0; i < page.consoleBytes.length; i++) {
-      const byte = page.consoleBytes[i];
-      if (byte === 13 || byte === 10) {
-        text += "\n";
-        if (byte === 13 && page.consoleBytes[i + 1] === 10) i++;
-      } else {
-        text += page.codePage ? page.codePage[byte] : String.fromCharCode(byte);
-      }
+    for (let i = 0; i < bytes.length; i++) {
+      const byte = bytes[i], afterCR = i === 0 ? page.consoleCR : bytes[i - 1] === 13;
+      if (byte === 10 && afterCR) continue;
+      if (byte === 13 || byte === 10) text += "\n";
+      else text += page.codePage ? page.codePage[byte] : String.fromCharCode(byte);
     }
-    consoleView.textContent = text;
-    placeView.textContent = page.placeLines.join("\n");
+    if (bytes.length) page.consoleCR = bytes[bytes.length - 1] === 13;
+    return text;
   }
+
+  function showPlace() { placeView.textContent = page.placeLines.join("\n"); }
 
   // ---- The data files ----
   // Names are relative to the data folder, "/" (or "\\") between folders, one
