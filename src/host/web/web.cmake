@@ -299,6 +299,8 @@ tarn_browser_test(web_a11y a11y_test.js ${TARN_SITE} ${CMAKE_BINARY_DIR}/tarn.ht
 # The fonts tab: each font it saves against tarn-font build of the same sheet, the
 # desktop against tarn-shot.
 tarn_browser_test(web_fonts fonts_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
+# The editor's offers: `$c` colours in the folder's palette, the folder's font names.
+tarn_browser_test(web_offers offers_test.js ${TARN_SITE} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})
 # Sharp or Fill, a phone's Fill and touch, the Esc button for a finger, the light
 # scheme: against tarn-shot's pictures.
 tarn_browser_test(web_scale scale_test.js ${TARN_SITE} ${TARN_SHOT} ${CMAKE_SOURCE_DIR} ${TARN_BROWSER_MODULES})

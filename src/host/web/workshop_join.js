@@ -525,6 +525,9 @@ async function setUp() {
     onSave: bytes => save(shop.tab, bytes),
     onRefused: chars => say(`Left out: ${chars}: no such character in the PC code page.`, true),
     label: "The file's text",
+    palette: () => shop.folder.get(PaletteName),
+    fontNames: () => shop.W.fontList(shop.folder).filter(f => f.isFont).map(f => f.name),
+    contentFile: () => shop.tab !== PaletteName,
   });
   shop.fonts = shop.W.createFontEditor({
     parent: $("font-editor"), files: () => shop.folder, save, say, restart: () => tarn.restart(),

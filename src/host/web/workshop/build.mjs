@@ -24,12 +24,30 @@ const lezerUnused = {
   },
 };
 
+// @codemirror/autocomplete reads the syntax tree only for what the editor does not use
+// (CompletionContext.tokenBefore, ifIn, closed brackets) and the indent unit only for
+// snippets; Tarn's files have no language, so those two come from a few lines here
+// rather than @codemirror/language and the parser beneath it, a third of the offers' size.
+const languageUnused = {
+  name: "language-unused",
+  setup(b) {
+    b.onResolve({ filter: /^@codemirror\/language$/ }, args =>
+      /@codemirror\/autocomplete\//.test(args.importer) ? { path: "language", namespace: "tarn-no-language" } : undefined);
+    b.onLoad({ filter: /.*/, namespace: "tarn-no-language" }, () => ({
+      resolveDir: here,
+      contents: `import { Facet } from "@codemirror/state";
+export const syntaxTree = () => { throw new Error("Tarn's editor has no syntax tree"); };
+export const indentUnit = Facet.define({ combine: values => (values.length ? values[0] : "  ") });`,
+    }));
+  },
+};
+
 const result = await build({
   entryPoints: [join(here, "workshop.mjs")],
   bundle: true, format: "iife", globalName: "TarnWorkshop",
   minify: true, target: ["es2020"], legalComments: "none",
   write: false, metafile: true, logLevel: "warning",
-  plugins: [lezerUnused],
+  plugins: [lezerUnused, languageUnused],
 });
 
 // Each package bundled, with its licence's copyright lines.

@@ -17,6 +17,7 @@ import { byteOffsetOfPosition, typedText } from "./bytes.mjs";
 import {
   asCodePage, bytesOf, deleteBackward, deleteForward, documentOf, tarnText, typeLineEnd, typeLoneCr,
 } from "./editor_text.mjs";
+import { contentOffers } from "./offers.mjs";
 import { editorPlaceOfTarnPlace, tarnPlaceOfOffset } from "./places.mjs";
 
 // createEditor({parent, codePage, bytes, ...}) makes the editor in parent:
@@ -26,6 +27,9 @@ import { editorPlaceOfTarnPlace, tarnPlaceOfOffset } from "./places.mjs";
 //   onPause(bytes)    once typing has paused for pauseMs (500 ms), for saving
 //   onSave(bytes)     Ctrl+S (Cmd+S): save as it stands, broken or not
 //   onRefused(chars)  typed or pasted characters that have no byte, left out
+//   palette()         the bytes of defpal.tcr, for the colours offered after `$c`
+//   fontNames()       the names of the files under fonts/, offered in the font field
+//   contentFile()     whether the file shown is a content file, where those are offered
 // and gives back
 //   view              the EditorView
 //   bytes()           the bytes shown; edited: whether they are the file's no more
@@ -42,7 +46,7 @@ import { editorPlaceOfTarnPlace, tarnPlaceOfOffset } from "./places.mjs";
 export function createEditor({
   parent, codePage, bytes = new Uint8Array(0), pauseMs = 500,
   onChange = () => {}, onPause = () => {}, onSave = () => {}, onRefused = () => {},
-  label = "Text",
+  label = "Text", palette = null, fontNames = null, contentFile = () => true,
 }) {
   const page = asCodePage(codePage);
   let file = bytes, edited = false, timer = null;
@@ -75,6 +79,7 @@ export function createEditor({
     EditorView.contentAttributes.of({ "aria-label": label }),
     placeMarks,
     theme,
+    palette || fontNames ? contentOffers({ palette, fontNames, contentFile }) : [],
     EditorView.updateListener.of(update => {
       if (!update.docChanged) return;
       edited = true;
