@@ -48,6 +48,7 @@ const shop = {
   checks: new Map(),     // id of a check asked for -> its resolve
   fault: null,           // the place where the desktop stopped, while it is stopped
   findings: [],          // the findings for the file in the editor
+  findingsRoom: 0,       // the findings list's height kept for that file, in CSS px
   openedFromLink: null,  // a link's folder to keep once the workshop is up
   linkProblem: "",
   bringing: false,       // a folder or files being read in
@@ -122,6 +123,13 @@ function showFindings(result, name) {
     }
     return item;
   }));
+  // The list's room grows and is kept while the file stays in the editor: findings
+  // that go as one types would otherwise pull the side panel up under the pointer
+  // when it is scrolled to its end.
+  list.style.minHeight = "";
+  const room = Math.max(list.offsetHeight, shop.findingsRoom);
+  list.style.minHeight = `${room}px`;
+  shop.findingsRoom = room;
   markEditor();
   if (name === PaletteName && shop.palette) shop.palette.checked(shop.findings);
 }
@@ -268,6 +276,8 @@ function showTab(name) {
   $("font-editor").hidden = !fonts;
   $("save").disabled = fonts;
   $("findings").replaceChildren();
+  $("findings").style.minHeight = "";
+  shop.findingsRoom = 0;
   shop.findings = [];
   if (fonts) {
     shop.inEditor = null;
