@@ -1,7 +1,8 @@
 // The page for a phone and for anyone: Sharp or Fill, the Esc button a finger gets,
 // the light scheme. A phone (390 x 844 CSS pixels, 3 device pixels to one) gets
 // Fill across its width with every device pixel the raster pixel nearest it, a
-// finger still drags as tarn-shot's same input shows, the choices survive a reload,
+// finger still drags as tarn-shot's same input shows, a drag's pictures on the
+// screen stay whole blocks or nearest pixels, the choices survive a reload,
 // and the scheme changes the page around the picture, never the picture.
 //   node scale_test.js SITE_DIR TARN_SHOT SOURCE_DIR NODE_MODULES
 // Exit code 77 (skipped) when puppeteer-core is not installed.
@@ -139,6 +140,32 @@ const cases = [
     const script = [`move ${x0} ${y0}`, "down", `move ${x1} ${y1}`, "up"];
     expectSame(await lib.canvasAgainstPng(page, lib.tarnShot(shot, data, script).png,
       { x: x1, y: y1, shape: Arrow }), `after the drag (${script.join(", ")})`);
+  }],
+
+  // Each move of a drag puts only the box it changed on the canvas.
+  ["a drag's boxes leave every device pixel the raster pixel nearest it, in Sharp and in Fill", async ({ url }) => {
+    const page = await open(Desk, url);
+    for (const how of ["sharp", "fill"]) {
+      await page.evaluate(how => { tarn.scaling = how; }, how);
+      await lib.nextFrames(page);
+      const [x0, y0] = await lib.rasterToPage(page, 60, 55);
+      await page.mouse.move(x0, y0);
+      await page.mouse.down();
+      // The press puts the keyboard on the canvas; in Fill its ring would stand over
+      // the picture's edge.
+      await page.evaluate(() => document.activeElement.blur());
+      for (const [dx, dy] of [[37, 11], [90, 63], [41, 150]]) {
+        const [x, y] = await lib.rasterToPage(page, 60 + dx, 55 + dy);
+        await page.mouse.move(x, y);
+        await lib.nextFrames(page);
+        const problem = await nearestProblem(page);
+        if (problem) throw new Error(`${how}, the outline moved by ${dx}, ${dy}: ${problem}`);
+      }
+      await page.mouse.up();
+      await lib.nextFrames(page);
+      const problem = await nearestProblem(page);
+      if (problem) throw new Error(`${how}, the window dropped: ${problem}`);
+    }
   }],
 
   ["Sharp or Fill, as chosen, survives a reload", async ({ url }) => {

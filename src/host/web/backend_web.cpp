@@ -6,8 +6,8 @@
 // picture, the keys and the loop have files of their own.
 //
 // The page (page.js) gives the module these hooks: tarnOpenCanvas() (true when the
-// canvas is there to draw on), tarnPresent(Pixels, Top, Rows), tarnConsole(Bytes),
-// tarnDiagnostic(Line) and tarnEnded(Code).
+// canvas is there to draw on), tarnPresent(Pixels, Left, Top, Columns, Rows),
+// tarnConsole(Bytes), tarnDiagnostic(Line) and tarnEnded(Code).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 

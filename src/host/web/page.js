@@ -46,7 +46,9 @@ export const tarn = (() => {
   const placeView = document.getElementById("place");
   const againButton = document.getElementById("again");
   const fullscreenButton = document.getElementById("fullscreen");
-  const context = canvas.getContext("2d", { alpha: false });
+  // Desynchronized: Chromium hands each picture to the display as it is drawn, not
+  // through the page's own compositing, which a drag's every move would otherwise cost.
+  const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
   const shown = document.createElement("canvas");
   shown.width = Width;
   shown.height = Height;
@@ -88,7 +90,7 @@ export const tarn = (() => {
     showPlace();
     const module = {
       tarnOpenCanvas: () => true,
-      tarnPresent: (pixels, top, rows) => present(module, pixels, top, rows),
+      tarnPresent: (pixels, left, top, columns, rows) => present(module, pixels, left, top, columns, rows),
       tarnConsole: bytes => { if (page.desktop === module) writeConsole(bytes); },
       tarnDiagnostic: line => { if (page.desktop === module) writePlace(line); },
       tarnEnded: () => { if (page.desktop === module) setState("ended"); },
@@ -131,33 +133,35 @@ export const tarn = (() => {
 
   // ---- The picture ----
 
-  // Only the rows that changed; the module's picture is already in the canvas's
+  // Only the box that changed; the module's picture is already in the canvas's
   // byte order.
-  function present(module, pixels, top, rows) {
+  function present(module, pixels, left, top, columns, rows) {
     if (page.desktop !== null && page.desktop !== module) return;
     const heap = module.HEAPU8;
     if (!page.image || page.image.data.buffer !== heap.buffer || page.image.pixels !== pixels) {
       page.image = new ImageData(new Uint8ClampedArray(heap.buffer, pixels, Width * Height * 4), Width, Height);
       page.image.pixels = pixels;
     }
-    shownContext.putImageData(page.image, 0, 0, 0, top, Width, rows);
-    drawRows(top, rows);
+    shownContext.putImageData(page.image, 0, 0, left, top, columns, rows);
+    drawBox(left, top, columns, rows);
     if (page.firstPictureAt === null) page.firstPictureAt = performance.now();
   }
 
-  // At a factor that is no whole number the rows are not whole blocks: the device
-  // rows they reach are drawn again from the whole picture, as the first draw put
-  // them, so that every device pixel shows the raster pixel nearest it.
-  function drawRows(top, rows) {
+  // At a factor that is no whole number the raster pixels are not whole blocks: the
+  // device pixels the box reaches are drawn again from the whole picture, as the
+  // first draw put them, so that every device pixel shows the raster pixel nearest it.
+  function drawBox(left, top, columns, rows) {
     const { x, y, width, height, factor } = page.box;
     if (Number.isInteger(factor)) {
-      context.drawImage(shown, 0, top, Width, rows, x, y + top * factor, Width * factor, rows * factor);
+      context.drawImage(shown, left, top, columns, rows,
+        x + left * factor, y + top * factor, columns * factor, rows * factor);
       return;
     }
-    const from = Math.floor(top * height / Height), to = Math.ceil((top + rows) * height / Height);
+    const fromX = Math.floor(left * width / Width), toX = Math.ceil((left + columns) * width / Width);
+    const fromY = Math.floor(top * height / Height), toY = Math.ceil((top + rows) * height / Height);
     context.save();
     context.beginPath();
-    context.rect(x, y + from, width, to - from);
+    context.rect(x + fromX, y + fromY, toX - fromX, toY - fromY);
     context.clip();
     context.drawImage(shown, x, y, width, height);
     context.restore();
@@ -203,7 +207,7 @@ export const tarn = (() => {
     context.imageSmoothingEnabled = false;
     context.fillStyle = "#000";
     context.fillRect(0, 0, width, height);
-    drawRows(0, Height);
+    drawBox(0, 0, Width, Height);
     events.dispatchEvent(new Event("fitted"));
   }
 
