@@ -98,10 +98,7 @@ async function expectPicture(page, files, what) {
 
 let browser;
 async function open(url) {
-  const context = await browser.createBrowserContext();
-  const page = await lib.openDesktop(context, url);
-  page.on("dialog", dialog => dialog.accept());
-  await page.evaluate(() => tarnWorkshop.ready);
+  const page = await lib.openWorkshop(browser, url);
   await fontsTab(page);
   return page;
 }

@@ -35,10 +35,7 @@ const words = text => text.replace(/\u2010\s+/g, "").split(/\s+/).filter(Boolean
 
 let browser;
 async function open(url) {
-  const context = await browser.createBrowserContext();
-  const page = await lib.openDesktop(context, url);
-  page.on("dialog", dialog => dialog.accept());
-  await page.evaluate(() => tarnWorkshop.ready);
+  const page = await lib.openWorkshop(browser, url);
   return page;
 }
 

@@ -212,6 +212,15 @@ async function openDesktop(browser, url, viewport = { width: 1100, height: 600 }
   return page;
 }
 
+// The page with the desktop and its workshop up, in a browser context of its own
+// (nothing kept from another case), every dialog it asks answered yes.
+async function openWorkshop(browser, url) {
+  const page = await openDesktop(await browser.createBrowserContext(), url);
+  page.on("dialog", dialog => dialog.accept());
+  await page.evaluate(() => tarnWorkshop.ready);
+  return page;
+}
+
 // Two animation frames: a picture a pass made is on the canvas by then.
 function nextFrames(page) {
   return page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
@@ -302,4 +311,4 @@ async function runCases(what, cases, { site, puppeteer, only, started = () => {}
 }
 
 module.exports = { Skipped, Temp, tempFolder, browserName, findBrowser, skipWithoutBrowser, loadPuppeteer, launchBrowser, serve, onPage, dataCopy, tarnShot, pointerShape,
-  openDesktop, nextFrames, rasterToPage, canvasAgainstPng, runCases };
+  openDesktop, openWorkshop, nextFrames, rasterToPage, canvasAgainstPng, runCases };

@@ -44,10 +44,7 @@ let browser;
 // The page on the shipped folder with Palette for defpal.tcr and fonts/sub/tall.fnt (a
 // copy of fixed), brought in as a zip the page's own makeZip makes; app2.twc's tab shown.
 async function open(url) {
-  const context = await browser.createBrowserContext();
-  const page = await lib.openDesktop(context, url);
-  page.on("dialog", dialog => dialog.accept());
-  await page.evaluate(() => tarnWorkshop.ready);
+  const page = await lib.openWorkshop(browser, url);
   const zip = await page.evaluate(palette => {
     const files = new Map(tarnWorkshop.folder);
     files.set("defpal.tcr", Uint8Array.from(palette, c => c.charCodeAt(0)));

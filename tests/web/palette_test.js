@@ -38,10 +38,7 @@ function expectEqual(got, want, what) {
 
 let browser;
 async function open(url) {
-  const context = await browser.createBrowserContext();
-  const page = await lib.openDesktop(context, url);
-  page.on("dialog", dialog => dialog.accept());
-  await page.evaluate(() => tarnWorkshop.ready);
+  const page = await lib.openWorkshop(browser, url);
   await page.click('#workshop .tabs button[data-file="defpal.tcr"]');
   return page;
 }
