@@ -148,6 +148,20 @@ const cases = [
     expectEqual(await read(page), Palette, "defpal.tcr");
   }],
 
+  ["a check answered while a number is typed leaves the typing as it stands", async ({ url }) => {
+    const page = await open(url);
+    await selectAll(page, "#palette-3-red");
+    await page.keyboard.type("64");
+    // tarn-check's answer for the same bytes, as it comes in while one types.
+    await page.evaluate(() => tarnWorkshop.palette.checked([]));
+    expectEqual(await valueOf(page, "palette-3-red"), "64", "colour 3's red field while typed");
+    await page.keyboard.press("Tab");
+    expectEqual(await page.$eval(".palette-status", e => e.textContent),
+      'colour 3 red: "64" is not a component, a whole number from 0 to 63. defpal.tcr is left as it was.',
+      "what the view says");
+    expectEqual(await read(page), Palette, "defpal.tcr");
+  }],
+
   ["a palette the desktop refuses is shown with its field and reason, and never written", async ({ url }) => {
     const page = await openWith(url, Refused);
     await page.waitForFunction(() => tarn.state === "ended", { timeout: 5000 });

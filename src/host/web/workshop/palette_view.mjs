@@ -137,7 +137,10 @@ export function createPaletteView({ parent, onChange = () => {} }) {
   }
 
   function show(now) {
-    if (now !== bytes) fromCheck = "";
+    // The same bytes shown again (tarn-check's answer for them) leave the number a
+    // person is typing as it stands.
+    const again = now === bytes;
+    if (!again) fromCheck = "";
     bytes = now;
     palette = readPalette(bytes);
     const why = refusal();
@@ -152,7 +155,7 @@ export function createPaletteView({ parent, onChange = () => {} }) {
         const f = fields[c];
         const number = row.numbers[c], slider = row.sliders[c];
         number.disabled = slider.disabled = !!why;
-        number.value = f ? String(f.value) : "";
+        if (!(again && document.activeElement === number)) number.value = f ? String(f.value) : "";
         slider.value = f ? String(f.value & 63) : "0";
         const wraps = f && (f.value < 0 || f.value > 63);
         number.classList.toggle("outside", !!wraps);
