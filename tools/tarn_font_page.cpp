@@ -46,6 +46,25 @@ bool PutFont(const uint8_t* Bytes, int Length) {
   return std::fclose(F) == 0 && Written && ::chdir("/work") == 0;
 }
 
+// Text drawn by Tarn's text renderer at the raster's top left, in colour 0 on colour
+// 15, in the font FontPageUse gave: the answer is the Width x Height pixels there.
+int DrawnAnswer(const std::string& Text, int Width, int Height) {
+  HeadlessReset();
+  std::memset(SurfaceRaster, 15, sizeof SurfaceRaster);
+  int16_t X = 0, Y = 0, Colour = 0, Attr = 0;
+  std::string Name = FontName;
+  try {
+    DrawText(Text, X, Y, Colour, Name, Attr);
+  } catch (const HeadlessStop&) {
+    CloseAllFiles();
+    return Refuse("Tarn stops with \"" + FatalMessage() + "\"");
+  }
+  Answer.clear();
+  for (int R = 0; R < Height; ++R)
+    Answer.append(reinterpret_cast<const char*>(SurfaceRaster[R]), size_t(Width));
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -124,22 +143,8 @@ EMSCRIPTEN_KEEPALIVE int FontPageUse(const uint8_t* Bytes, int Length) {
 EMSCRIPTEN_KEEPALIVE int FontPageDraw(int Code, int Width, int Height) {
   if (Width < 1 || Width > RasterWidth || Height < 1 || Height > RasterHeight)
     return Refuse("no such picture size");
-  HeadlessReset();
-  std::memset(SurfaceRaster, 15, sizeof SurfaceRaster);
   // "$" starts the renderer's markup: "$$" is the dollar sign itself.
-  std::string Text = Code == '$' ? "$$" : std::string(1, char(Code));
-  int16_t X = 0, Y = 0, Colour = 0, Attr = 0;
-  std::string Name = FontName;
-  try {
-    DrawText(Text, X, Y, Colour, Name, Attr);
-  } catch (const HeadlessStop&) {
-    CloseAllFiles();
-    return Refuse("Tarn stops with \"" + FatalMessage() + "\"");
-  }
-  Answer.clear();
-  for (int R = 0; R < Height; ++R)
-    Answer.append(reinterpret_cast<const char*>(SurfaceRaster[R]), size_t(Width));
-  return 0;
+  return DrawnAnswer(Code == '$' ? "$$" : std::string(1, char(Code)), Width, Height);
 }
 
 // Text (raw bytes, the renderer's markup read as in a content file) drawn as
@@ -147,21 +152,7 @@ EMSCRIPTEN_KEEPALIVE int FontPageDraw(int Code, int Width, int Height) {
 EMSCRIPTEN_KEEPALIVE int FontPageDrawText(const char* Bytes, int Length, int Width, int Height) {
   if (Width < 1 || Width > RasterWidth || Height < 1 || Height > RasterHeight || Length < 0)
     return Refuse("no such picture size");
-  HeadlessReset();
-  std::memset(SurfaceRaster, 15, sizeof SurfaceRaster);
-  std::string Text(Bytes, size_t(Length));
-  int16_t X = 0, Y = 0, Colour = 0, Attr = 0;
-  std::string Name = FontName;
-  try {
-    DrawText(Text, X, Y, Colour, Name, Attr);
-  } catch (const HeadlessStop&) {
-    CloseAllFiles();
-    return Refuse("Tarn stops with \"" + FatalMessage() + "\"");
-  }
-  Answer.clear();
-  for (int R = 0; R < Height; ++R)
-    Answer.append(reinterpret_cast<const char*>(SurfaceRaster[R]), size_t(Width));
-  return 0;
+  return DrawnAnswer(std::string(Bytes, size_t(Length)), Width, Height);
 }
 
 }  // extern "C"

@@ -252,7 +252,8 @@ const cases = [
     });
     expectEqual(ring, [true, true, "solid", "3px"], "the canvas focused from the keyboard");
   }],
-  ["axe-core: no serious or critical finding in any state, light or dark", async ({ url, oneFileUrl }) => {
+  ["axe-core: no serious or critical finding in any state, light or dark", async ({ url }) => {
+    const oneFileUrl = `file://${oneFile}`;
     const problems = [];
     for (const scheme of ["light", "dark"]) {
       const { within, close } = await schemeBrowser(scheme);
@@ -273,31 +274,4 @@ const cases = [
   }],
 ];
 
-(async () => {
-  const server = await lib.serve(site);
-  browser = await lib.launchBrowser(puppeteer);
-  const oneFileUrl = `file://${oneFile}`;
-  let failed = 0, passed = 0;
-  for (const [name, body] of cases) {
-    const contexts = new Set(browser.browserContexts());
-    try {
-      await body({ url: server.url, oneFileUrl });
-      const pages = (await Promise.all(browser.browserContexts().map(c => c.pages()))).flat();
-      const problems = pages.flatMap(p => p.problems || []);
-      if (problems.length) throw new Error(`the page reported: ${problems.join("; ")}`);
-      console.log(`ok - ${name}`);
-      passed++;
-    } catch (error) {
-      console.log(`not ok - ${name}\n  ${error.message.replace(/\n/g, "\n  ")}`);
-      failed++;
-    }
-    for (const context of browser.browserContexts()) if (!contexts.has(context)) await context.close();
-  }
-  await browser.close();
-  await server.close();
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
-})().catch(error => {
-  console.log(`not ok - the accessibility tests could not run: ${error.stack}`);
-  process.exit(1);
-});
+lib.runCases("the accessibility tests", cases, { site, puppeteer, started: b => { browser = b; } });
