@@ -231,7 +231,7 @@ if(BUILD_TESTING AND TARGET tarn AND TARN_WITH_TOOLS)
 endif()
 # The distributions' packaging: the copyright file, the AppStream metadata for
 # each set of addresses, make's setup without apt, debian/ built and checked by lintian and autopkgtest,
-# and the RPM spec built and checked by rpmlint. The builds are of a fresh clone
+# and packaging/tarn.spec built and checked by rpmlint. The builds are of a fresh clone
 # or the source tarball, each with 4 jobs; autopkgtest installs the package on
 # this machine, so it runs alone.
 if(BUILD_TESTING)

@@ -24,12 +24,12 @@ tarn_news_rpm_changelog(out "The Tarn developers <tarn@example.org>" 1)
 file(WRITE ${OUT} "${out}")
 CMAKE
 cmake -DSRC="$SOURCE" -DOUT="$tmp/changelog.want" -P "$tmp/changelog.cmake" || fail "NEWS cannot be read"
-sed -n '/^%changelog$/,$p' "$SOURCE/packaging/tarn.spec" | tail -n +2 >"$tmp/changelog.spec"
-diff "$tmp/changelog.want" "$tmp/changelog.spec" >"$tmp/changelog.diff" ||
-  fail "the spec's %changelog is not NEWS (< NEWS, > the spec): $(head -n 20 "$tmp/changelog.diff")"
+sed -n '/^%changelog$/,$p' "$SOURCE/packaging/tarn.spec" | tail -n +2 >"$tmp/changelog.rpm"
+diff "$tmp/changelog.want" "$tmp/changelog.rpm" >"$tmp/changelog.diff" ||
+  fail "tarn.spec's %changelog is not NEWS (< NEWS, > tarn.spec): $(head -n 20 "$tmp/changelog.diff")"
 version=$(sed -n 's/^project(Tarn VERSION \([0-9.]*\).*/\1/p' "$SOURCE/CMakeLists.txt")
 [ "$(sed -n 's/^Version: *//p' "$SOURCE/packaging/tarn.spec")" = "$version" ] ||
-  fail "the spec's Version is not the project's $version"
+  fail "tarn.spec's Version is not the project's $version"
 
 make -s -C "$SOURCE" dist DIST_DIR="$tmp" >"$tmp/dist.log" 2>&1 || fail "make dist failed: $(cat "$tmp/dist.log")"
 nodeps=()
